@@ -1,0 +1,54 @@
+# Shared compile settings and the helpers every subsystem's CMakeLists uses.
+
+# Flags for all of our own code: warnings on, strict IEEE floating point (the simulation
+# must give the same bits on every run and machine), no exceptions in game code.
+add_library(kulo01_flags INTERFACE)
+target_compile_options(kulo01_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -ffp-contract=off -fno-fast-math -fno-strict-aliasing)
+if(KULO01_WERROR)
+  target_compile_options(kulo01_flags INTERFACE -Werror)
+endif()
+if(KULO01_SANITIZE)
+  target_compile_options(kulo01_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Game code (everything under src/ apart from the executables' mains) is built without
+# exceptions; failures are results.
+add_library(kulo01_game_flags INTERFACE)
+target_link_libraries(kulo01_game_flags INTERFACE kulo01_flags)
+target_compile_options(kulo01_game_flags INTERFACE -fno-exceptions)
+
+# kulo01_subsystem(NAME SOURCES... DEPENDS targets...)
+# One static library per subsystem, its sources listed or globbed by the caller; include
+# paths are rooted at src/ so that code includes "math/vector.h" and the like.
+function(kulo01_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE kulo01_game_flags)
+endfunction()
+
+# kulo01_test(NAME SOURCES... DEPENDS targets... [LABELS ...])
+# One GoogleTest executable; every test in it becomes its own CTest test. A test that needs
+# environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
+# CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
+find_package(GTest QUIET)
+function(kulo01_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main kulo01_flags)
+  target_compile_definitions(${name} PRIVATE KULO01_TEST_DATA_DIR="${PROJECT_BINARY_DIR}/data")
+  set(props "")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(props)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()

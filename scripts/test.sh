@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors under AddressSanitizer and UBSan, and runs every
+# test. Needs no display and no sound card.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/deps.sh"
+jobs="$(nproc)"
+cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKULO01_WERROR=ON -DKULO01_SANITIZE=ON
+cmake --build "$top/build/test" -j "$jobs"
+cd "$top/build/test"
+ctest --output-on-failure -j "$jobs"

@@ -1,0 +1,215 @@
+// The game object.
+#include "app/game.h"
+
+#include "app/camera.h"
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "app/window_proc.h"
+#include "graphics/d3d_context.h"
+#include "graphics/field_assets.h"
+#include "overlay/font2d.h"
+#include "overlay/menu.h"
+#include "physics/ball_pool.h"
+#include "physics/collision_mesh.h"
+#include "physics/physics_tick.h"
+#include "platform/failure.h"
+#include "resource/archives.h"
+#include "scene/ball_visuals.h"
+#include "scene/frame_render.h"
+#include "scene/particles.h"
+#include "sound/sound_system.h"
+
+LoadedFile FontFile = {};
+
+namespace {
+
+/// Path of the font image.
+constexpr const char* FontPath = "data/ascii8.tximlz";
+
+/// Resource 8 while the sound bank is registered with the sound system.
+Extent SoundBankData = {};
+
+/// Sound requests of the physics: play, and remember the ones that got a voice.
+void PlayEffectSound(uint16_t index, const Vec3* position, float volume) {
+  CSoundSystem* sound = GetSoundSystem();
+  Voice* voice = position ? sound->PlayAt(0, index, position, nullptr, volume, 1.0f)
+                          : sound->Play(0, index);
+  CGame* game = GetGame();
+  if (!voice || game->SoundCount >= TickSoundCapacity) return;
+  TickSound& record = game->Sounds[game->SoundCount++];
+  record.index = index;
+  record.volume = voice->volume;
+  record.placed = position != nullptr;
+  record.position = position ? *position : Vec3{0, 0, 0};
+}
+
+void EmitEffectParticle(const Vec3& position, const Vec3& velocity) {
+  EmitParticle(&position, &velocity, 0);
+}
+
+constexpr PhysicsEffects GameEffects = {PlayEffectSound, EmitEffectParticle};
+
+int32_t MenuCommand(uint32_t command) { return GetGame()->OnCommand(command); }
+
+constexpr MenuHost GameMenuHost = {MenuCommand, ApplyDisplayMode};
+
+}  // namespace
+
+CGame::CGame()
+    : Context(nullptr), RequestedState(0), CurrentState(0), TickCount(0), Input(0), Sounds{},
+      SoundCount(0) {
+  SoundBankData = Extent{nullptr, 0};
+  ClearLoadedFile(&FontFile);
+}
+
+CGame::~CGame() { Shutdown(); }
+
+bool LoadFieldAssets() {
+  Field.mesh = GetResource(ResFieldMesh);
+  Field.textureImage = GetResource(ResFieldTexture);
+  Field.shadowMesh = GetResource(ResFieldShadow);
+  Field.collisionMesh = GetResource(ResCollisionMesh);
+  CD3DContext* context = GetGame()->Context;
+  Field.texture = context->CreateTexture(Field.textureImage, 0x301);
+  if (!Field.texture) {
+    NoteFailure("cannot make the field texture (data/fld.bin entry 1)");
+    return false;
+  }
+  // The collision mesh is read in place for the whole run: refuse a damaged one now.
+  if (!SetCollisionMesh(Field.collisionMesh)) {
+    NoteFailure("the field's collision mesh (data/fld.bin entry 2) is damaged");
+    return false;
+  }
+  CCamera* camera = GetCamera();
+  camera->Attach(context);
+  camera->SetTarget(&DefaultTarget);
+  return true;
+}
+
+bool ReleaseFieldAssets() { return true; }
+
+bool CGame::Init() {
+  Context = GetD3DContext();
+  if (!LoadArchives()) return false;
+  int failures = 0;
+  if (!LoadFieldAssets()) ++failures;
+  if (!LoadBallVisuals(Context)) {
+    NoteFailure("cannot set up the balls (data/ball.bin)");
+    ++failures;
+  }
+  if (!ParticleSystemInit(Context)) {
+    NoteFailure("cannot make the particle texture (data/common.bin entry 1)");
+    ++failures;
+  }
+  if (!MenuSystemInit()) ++failures;
+  SoundBankData = GetResource(ResSoundBank);
+  if (!SoundBankData.data) {
+    NoteFailure("data/common.bin holds no sound bank");
+    ++failures;
+  } else if (GetSoundSystem()->LoadBank(SoundBankData, 0) < 0) {
+    NoteFailure("the sound bank (data/common.bin entry 0) is damaged");
+    SoundBankData = Extent{nullptr, 0};
+    ++failures;
+  }
+  if (!ReadWholeFile(FontPath, 16, &FontFile)) {
+    ++failures;
+  } else if (!SetFontTexture(Context, LoadedExtent(FontFile))) {
+    NoteFailure("cannot make the font texture (%s)", FontPath);
+    ++failures;
+  }
+  if (failures == 0) {
+    Reset();
+    return true;
+  }
+  if (SoundBankData.data) {
+    GetSoundSystem()->ReleaseBank(0);
+    SoundBankData = Extent{nullptr, 0};
+  }
+  MenuSystemRelease();
+  ParticleSystemRelease(Context);
+  ReleaseBallVisuals(Context);
+  ReleaseFieldAssets();
+  FreeLoadedFile(&FontFile);
+  return false;
+}
+
+int32_t CGame::Tick() {
+  SoundCount = 0;
+  int32_t previous = CurrentState;
+  CurrentState = RequestedState;
+  RequestedState &= ~StepBit;
+  if (CurrentState & EndBit) return -1;
+  if (CurrentState != previous) {
+    if (CurrentState == 0) {
+      InGameMenuOpen();
+    } else {
+      InGameMenuClose();
+    }
+  }
+  CCamera* camera = GetCamera();
+  PhysicsInput physics = {InputPressed, AimX, AimY, &camera->View};
+  if (CurrentState != 0) {
+    PhysicsTick(true, physics, GameEffects);
+    ParticleSystemTick(1);
+    CameraTick(1, Input);
+    TickCount += 1;
+  } else {
+    PhysicsTick(false, physics, GameEffects);
+    ParticleSystemTick(0);
+    CameraTick(0, Input);
+    MenuInput menu = {Input, InputPressed, MenuCursorX, MenuCursorY};
+    InGameMenuTick(Context, menu, GameMenuHost);
+  }
+  return 0;
+}
+
+void CGame::Render() { RenderFrame(Context, GetCamera()); }
+
+int32_t CGame::OnCommand(uint32_t command) {
+  switch (command) {
+    case CommandPause: RequestRun(1); return 1;
+    case CommandToggle: RequestRun(-1); return 1;
+    case CommandStep: RequestRun(-2); return 1;
+    case CommandExit: End(); return 1;
+    case CommandContinue: RequestRun(0); return 1;
+    case CommandReset: Reset(); return 1;
+    default: return 0;
+  }
+}
+
+int32_t CGame::RequestRun(int32_t request) {
+  switch (request) {
+    case 0: RequestedState = CurrentState | RunBit; break;
+    case 1: RequestedState = CurrentState & ~RunBit; break;
+    case -1: RequestedState = CurrentState ^ RunBit; break;
+    case -2: RequestedState = StepBit; break;
+    default: break;
+  }
+  return 0;
+}
+
+int32_t CGame::Reset() {
+  BallPoolReset();
+  TickCount = 0;
+  CurrentState = RequestedState = RunBit;
+  return 1;
+}
+
+void CGame::End() {
+  BallPoolReset();
+  TickCount = 0;
+  CurrentState = RequestedState = EndBit | RunBit;
+}
+
+void CGame::Shutdown() {
+  if (SoundBankData.data) {
+    GetSoundSystem()->ReleaseBank(0);
+    SoundBankData = Extent{nullptr, 0};
+  }
+  MenuSystemRelease();
+  ParticleSystemRelease(Context);
+  ReleaseBallVisuals(Context);
+  ReleaseFieldAssets();
+  UnloadArchives();
+  FreeLoadedFile(&FontFile);
+}

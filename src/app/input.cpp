@@ -1,0 +1,30 @@
+// The input words, the cursor values and the per-tick latch.
+#include "app/input.h"
+
+uint32_t HaltFlags = 0;
+uint32_t InputHeld = 0;
+uint32_t InputLatched = 0;
+uint32_t InputPrevious = 0xFFFFFFFFu;
+uint32_t InputPressed = 0;
+int32_t CursorClientX = 0, CursorClientY = 0;
+float AimX = 0, AimY = 0;
+int32_t MenuCursorX = 0, MenuCursorY = 0;
+
+void ResetInput() {
+  InputPressed = 0;
+  InputLatched = 0;
+  InputHeld = 0;
+  InputPrevious = 0xFFFFFFFFu;
+  CursorClientX = 0;
+  CursorClientY = 0;
+  AimX = 0;
+  AimY = 0;
+}
+
+uint32_t LatchInput() {
+  uint32_t combined = InputLatched | InputHeld;
+  InputPressed = combined & ~InputPrevious;
+  InputPrevious = combined;
+  InputLatched = 0;
+  return combined;
+}

@@ -1,0 +1,141 @@
+// The main loop.
+#include "app/main_loop.h"
+
+#include <cstdio>
+
+#include "app/game.h"
+#include "app/input.h"
+#include "app/profiler.h"
+#include "app/window_proc.h"
+#include "graphics/d3d_context.h"
+#include "platform/failure.h"
+#include "platform/platform_window.h"
+#include "sound/sound_system.h"
+
+namespace {
+bool FrameDue = false;
+bool IdleWait = true;
+}  // namespace
+
+void AppSetIdleWait(bool wait) { IdleWait = wait; }
+
+void AppShutdown() {
+  GetGame()->Shutdown();
+  GetSoundSystem()->Shutdown();
+  GetD3DContext()->Shutdown();
+}
+
+bool AppStart() {
+  ClearFailure();
+  HaltFlags = 0;
+  FrameDue = false;
+  if (!RegisterMainWindowClass()) {
+    NoteFailure("cannot register the main window class");
+    return false;
+  }
+  CD3DContext* context = GetD3DContext();
+  // The steps run in order; the first that fails ends start-up (a step that knows more has
+  // noted its own reason first, which is the one kept).
+  const char* failed = nullptr;
+  if (!context->CreateMainWindow(0, MainWindowClass, "Kulo01", 0)) {
+    failed = "cannot create the main window";
+  } else if (!context->InitDirectDraw()) {
+    failed = "cannot open the display";
+  } else if (!context->SetDevicePreference(0)) {
+    failed = "cannot choose a 3D device type";
+  } else if (!context->CreateDevice()) {
+    failed = "cannot create a 3D device with a depth buffer of 8 stencil bits";
+  } else if (!context->Clock.SetRate(60)) {
+    failed = "cannot read the performance counter";
+  } else if (!GetSoundSystem()->Init(context->Window)) {
+    failed = "cannot open the sound device";
+  } else if (!GetGame()->Init()) {
+    failed = "cannot load the game data";
+  }
+  if (failed) {
+    NoteFailure("%s", failed);
+    AppShutdown();
+    return false;
+  }
+  ProfilerReset();
+  context->Clock.Reset();
+  ResetInput();
+  GetGame()->Input = 0;
+  return true;
+}
+
+int32_t AppRunTick() {
+  ProfilerBegin(0);
+  CGame* game = GetGame();
+  game->Input = LatchInput();
+  int32_t result = game->Tick();
+  if (result < 0) return result;
+  ProfilerMark(0, 0, nullptr);
+  return result;
+}
+
+void AppDrawFrame() {
+  CD3DContext* context = GetD3DContext();
+  int32_t k = (context->Clock.TotalTicks & 1) + 1;
+  ProfilerRecordBuffer(k);
+  ProfilerBegin(1);
+  GetGame()->Render();
+  ProfilerDraw(context);
+  ProfilerMark(1, 0, nullptr);
+  ProfilerShowBuffer(k);
+  context->Present();
+}
+
+PassResult AppLoopPass(int32_t* exitCode) {
+  Message message = {};
+  if (PlatformPeekMessage(&message)) {
+    if (message.kind == MessageKind::Quit) {
+      AppShutdown();
+      *exitCode = static_cast<int32_t>(message.command);
+      return PassResult::Exit;
+    }
+    PlatformDispatchMessage(&message);
+    return PassResult::Continue;
+  }
+  CD3DContext* context = GetD3DContext();
+  if (!context->IsReady() || (HaltFlags & HaltMinimised) != 0) {
+    // Nothing can tick or draw until a message changes that.
+    if (IdleWait) PlatformWaitMessage(INT64_MAX);
+    return PassResult::Continue;
+  }
+  int32_t n = context->Clock.TicksDue();
+  if (n == 0) {
+    if (FrameDue) {
+      AppDrawFrame();
+      FrameDue = false;
+    } else if (IdleWait) {
+      PlatformWaitMessage(context->Clock.NextTick);
+    }
+    return PassResult::Continue;
+  }
+  if (n > MaxTicksPerBatch) n = MaxTicksPerBatch;
+  for (int32_t i = 0; i < n; ++i) {
+    if (AppRunTick() < 0) {
+      // The game has ended: a normal end of the program.
+      AppShutdown();
+      *exitCode = 0;
+      return PassResult::Exit;
+    }
+  }
+  GetSoundSystem()->Update();
+  FrameDue = true;
+  return PassResult::Continue;
+}
+
+int32_t AppMain(int32_t showCommand) {
+  (void)showCommand;
+  if (!AppStart()) {
+    const char* what = LastFailure();
+    std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
+    return 1;
+  }
+  int32_t exitCode = 0;
+  while (AppLoopPass(&exitCode) == PassResult::Continue) {
+  }
+  return exitCode;
+}

@@ -1,0 +1,40 @@
+// The program's entry and its one loop: start-up in a fixed order, the message pass, batches
+// of at most five fixed ticks with the input latch, one frame after each batch, shutdown.
+#pragma once
+#include <cstdint>
+
+class CD3DContext;
+
+/// Most ticks run in one batch; the rest of a backlog is dropped.
+inline constexpr int32_t MaxTicksPerBatch = 5;
+
+/// The static graphics context.
+CD3DContext* GetD3DContext();
+
+/// Start-up steps 1 to 12. False on failure, after the shutdown path; the failure is noted
+/// (see LastFailure) so that the caller can name it.
+bool AppStart();
+
+/// What one pass of the loop did.
+enum class PassResult { Continue, Exit };
+
+/// One pass of the main loop. On Exit, *exitCode holds the program's exit status.
+PassResult AppLoopPass(int32_t* exitCode);
+
+/// When a pass finds nothing to do (no message, no tick due, no frame due) the loop waits for
+/// the next message or the next tick instead of polling; false turns the wait off.
+void AppSetIdleWait(bool wait);
+
+/// Start-up, then passes until the program ends. The exit status: 0 for a normal end, 1 when
+/// start-up failed (one line on standard error names what failed).
+int32_t AppMain(int32_t showCommand);
+
+/// Game, sound and graphics shutdown in that order; harmless when repeated.
+void AppShutdown();
+
+/// Draws one frame (the frame steps of the loop: profiler buffers, render, present).
+void AppDrawFrame();
+
+/// Runs one tick as the loop does: profiler start, input latch, the game's tick, profiler
+/// mark. The game's result: 0, or -1 when it has ended.
+int32_t AppRunTick();

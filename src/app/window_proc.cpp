@@ -1,0 +1,164 @@
+// The main window's procedure.
+#include "app/window_proc.h"
+
+#include "app/game.h"
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "graphics/d3d_context.h"
+#include "overlay/font2d.h"
+
+namespace {
+
+uint32_t KeyBit(KeyCode key) {
+  switch (key) {
+    case KeyCode::Up: return InputUp;
+    case KeyCode::Down: return InputDown;
+    case KeyCode::Left: return InputLeft;
+    case KeyCode::Right: return InputRight;
+    case KeyCode::Shift: return InputShift;
+    case KeyCode::Control: return InputControl;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool RegisterMainWindowClass() { return PlatformRegisterWindowClass(MainWindowClass, WndProc); }
+
+bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind) {
+  bool result = GetD3DContext()->TrySetMode(width, height, bitsPerPixel, kind);
+  InputHeld = 0;
+  InputPrevious = 0;
+  return result;
+}
+
+void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* r) {
+  int32_t cw = r->right - r->left - frameW;
+  int32_t ch = r->bottom - r->top - frameH;
+  if (cw < 160) cw = 160;
+  if (ch < 120) ch = 120;
+  int32_t wc = (cw + ch * 4 / 3) / 2;  // corners: mean of the proposed and implied widths
+  switch (edge) {
+    case SizingLeft:
+    case SizingRight: r->bottom = r->top + cw * 3 / 4 + frameH; break;
+    case SizingTop:
+    case SizingBottom: r->right = r->left + ch * 4 / 3 + frameW; break;
+    case SizingTopLeft:
+      r->left = r->right - wc - frameW;
+      r->top = r->bottom - wc * 3 / 4 - frameH;
+      break;
+    case SizingTopRight:
+      r->right = r->left + wc + frameW;
+      r->top = r->bottom - wc * 3 / 4 - frameH;
+      break;
+    case SizingBottomLeft:
+      r->left = r->right - wc - frameW;
+      r->bottom = r->top + wc * 3 / 4 + frameH;
+      break;
+    case SizingBottomRight:
+      r->right = r->left + wc + frameW;
+      r->bottom = r->top + wc * 3 / 4 + frameH;
+      break;
+    default: break;
+  }
+}
+
+void UpdateCursor(int32_t x, int32_t y, int32_t w, int32_t h) {
+  MenuCursorX = x;
+  MenuCursorY = y;
+  ScreenToVirtual2D(GetD3DContext(), &MenuCursorX, &MenuCursorY);
+  CursorClientX = x;
+  CursorClientY = y;
+  // A client area without width or height has no centre to aim from: keep the last aim.
+  if (w != 0) AimX = static_cast<float>(static_cast<double>(2 * (x - w / 2)) / w);
+  if (h != 0) AimY = static_cast<float>(static_cast<double>(2 * (y - h / 2)) / h);
+}
+
+int64_t WndProc(PlatformWindow* window, Message* m) {
+  CD3DContext* context = GetD3DContext();
+  CGame* game = GetGame();
+  switch (m->kind) {
+    case MessageKind::Destroy:
+      AppShutdown();
+      PlatformPostQuitMessage(0);
+      return 0;
+    case MessageKind::Move:
+      context->OnWindowMove(m->x, m->y);
+      return PlatformDefWindowProc(window, m);
+    case MessageKind::Size:
+      if (m->sizeKind == SizeMinimized) {
+        HaltFlags |= HaltMinimised;
+        return PlatformDefWindowProc(window, m);
+      }
+      HaltFlags &= ~HaltMinimised;
+      PlatformDefWindowProc(window, m);
+      if (context->IsReady() && context->Kind == 1)
+        context->TrySetMode(m->width, m->height, -1, 0);
+      return 0;
+    case MessageKind::Paint:
+      if (context->IsReady()) {
+        game->Render();
+        context->Present();
+      }
+      return 0;
+    case MessageKind::KeyDown:
+      if (m->key == KeyCode::F1) {
+        game->OnCommand(CommandStep);
+      } else if (m->key == KeyCode::F2) {
+        game->OnCommand(CommandContinue);
+      } else {
+        InputHeld |= KeyBit(m->key);
+      }
+      return 0;
+    case MessageKind::KeyUp:
+      InputHeld &= ~KeyBit(m->key);
+      return 0;
+    case MessageKind::Command: {
+      uint32_t command = m->command & 0xFFFFu;
+      if (command == CommandPause || command == CommandStep || command == CommandContinue ||
+          command == CommandReset) {
+        game->OnCommand(command);
+      } else if (command == CommandExit) {
+        Message close = {};
+        close.kind = MessageKind::Close;
+        PlatformSendMessage(window, &close);
+      }
+      return 0;
+    }
+    case MessageKind::MouseMove: {
+      WindowRect client = PlatformGetClientRect(window);
+      UpdateCursor(m->x, m->y, client.right - client.left, client.bottom - client.top);
+      return 0;
+    }
+    case MessageKind::LButtonDown:
+      InputHeld |= InputLeftButton;
+      InputLatched |= InputLeftButton;
+      PlatformSetCapture(window);
+      return 0;
+    case MessageKind::LButtonUp:
+      InputHeld &= ~InputLeftButton;
+      PlatformReleaseCapture();
+      return 0;
+    case MessageKind::RButtonDown:
+      InputHeld |= InputRightButton;
+      InputLatched |= InputRightButton;
+      PlatformSetCapture(window);
+      game->OnCommand(CommandToggle);
+      return 0;
+    case MessageKind::RButtonUp:
+      InputHeld &= ~InputRightButton;
+      PlatformReleaseCapture();
+      return 0;
+    case MessageKind::Sizing:
+      if (context->IsReady() && context->Kind == 1) {
+        WindowRect outer = PlatformGetWindowRect(window);
+        WindowRect client = PlatformGetClientRect(window);
+        int32_t frameW = (outer.right - outer.left) - (client.right - client.left);
+        int32_t frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
+        ApplySizingRule(m->edge, frameW, frameH, &m->rect);
+      }
+      return PlatformDefWindowProc(window, m);
+    default:
+      return PlatformDefWindowProc(window, m);
+  }
+}

@@ -1,0 +1,25 @@
+// The main window's class and procedure: messages become input bits, cursor values, game
+// commands and notices to the graphics context.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform_window.h"
+
+/// The window class name.
+inline constexpr const char* MainWindowClass = "CZubD3DTestClass";
+
+/// Registers the main window class with WndProc. False when the platform refuses.
+bool RegisterMainWindowClass();
+
+/// The window procedure.
+int64_t WndProc(PlatformWindow* window, Message* message);
+
+/// Switches the display mode and forgets the keys held across the switch.
+bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
+
+/// The 4:3 rule for a border drag: adjusts the proposed outer rectangle so that its client
+/// area (outer size less frameWidth x frameHeight) keeps 4:3, at least 160 x 120.
+void ApplySizingRule(uint32_t edge, int32_t frameWidth, int32_t frameHeight, WindowRect* rect);
+
+/// The cursor update of a mouse move to client pixel (x, y) in a client area of w x h.
+void UpdateCursor(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight);

@@ -1,0 +1,4 @@
+// Storage of the field's assets.
+#include "graphics/field_assets.h"
+
+FieldAssets Field = {};

@@ -1,0 +1,76 @@
+// Headless backend: the fake performance counter, captured debug output, file faults and the
+// reset of every headless module.
+#include <string>
+
+#include "platform/common/file_faults.h"
+#include "platform/headless/headless.h"
+#include "platform/platform_clock.h"
+#include "platform/platform_debug.h"
+
+namespace {
+
+struct ClockState {
+  int64_t frequency = 1000000;
+  int64_t counter = 0;
+  int64_t stepPerRead = 0;
+  bool failFrequency = false;
+  bool failCounter = false;
+};
+
+ClockState Clock;
+std::string DebugLog;
+
+constexpr int MaxResetHooks = 32;
+void (*ResetHooks[MaxResetHooks])();
+int ResetHookCount = 0;
+
+void ResetCore() {
+  Clock = ClockState{};
+  DebugLog.clear();
+  GetFileFaults() = FileFaults{};
+}
+
+HeadlessResetHook CoreHook(ResetCore);
+
+}  // namespace
+
+HeadlessResetHook::HeadlessResetHook(void (*reset)()) {
+  if (ResetHookCount < MaxResetHooks) ResetHooks[ResetHookCount++] = reset;
+}
+
+void HeadlessReset() {
+  for (int i = 0; i < ResetHookCount; ++i) ResetHooks[i]();
+}
+
+bool PlatformQueryFrequency(int64_t* out) {
+  if (Clock.failFrequency) return false;
+  *out = Clock.frequency;
+  return true;
+}
+
+bool PlatformQueryCounter(int64_t* out) {
+  if (Clock.failCounter) return false;
+  *out = Clock.counter;
+  Clock.counter += Clock.stepPerRead;
+  return true;
+}
+
+void HeadlessSetFrequency(int64_t frequency) { Clock.frequency = frequency; }
+void HeadlessSetCounter(int64_t counter) { Clock.counter = counter; }
+void HeadlessAdvanceCounter(int64_t delta) { Clock.counter += delta; }
+int64_t HeadlessCounter() { return Clock.counter; }
+void HeadlessFailFrequency(bool fail) { Clock.failFrequency = fail; }
+void HeadlessFailCounter(bool fail) { Clock.failCounter = fail; }
+void HeadlessSetCounterStepPerRead(int64_t delta) { Clock.stepPerRead = delta; }
+
+void PlatformDebugOutput(const char* text) { DebugLog += text; }
+const std::string& HeadlessDebugOutput() { return DebugLog; }
+void HeadlessClearDebugOutput() { DebugLog.clear(); }
+
+void HeadlessLimitReads(const char* pathSuffix, int64_t limit) {
+  FileFaults& faults = GetFileFaults();
+  faults.limitSuffix = limit < 0 ? std::string() : std::string(pathSuffix);
+  faults.limit = limit;
+}
+void HeadlessFailFileLength(bool fail) { GetFileFaults().failLength = fail; }
+const std::string& HeadlessOpenedFiles() { return GetFileFaults().opened; }

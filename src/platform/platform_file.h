@@ -1,0 +1,22 @@
+// Reading files: open, length, one read, close. Paths are relative to the current directory.
+#pragma once
+#include <cstdint>
+
+/// An open file of the platform; opaque to game code.
+struct PlatformFile;
+
+/// Opens a file for reading bytes untranslated; none on failure (see PlatformFileError).
+PlatformFile* PlatformOpenFile(const char* path);
+
+/// The file's length in bytes. False when it cannot be determined.
+bool PlatformFileLength(PlatformFile* file, int64_t* out);
+
+/// Reads up to size bytes into dst; returns how many arrived (fewer on a short file or error).
+int64_t PlatformReadFile(PlatformFile* file, void* dst, int64_t size);
+
+/// Closes the file; none is allowed.
+void PlatformCloseFile(PlatformFile* file);
+
+/// Text describing the last failure of a file operation on this thread ("No such file or
+/// directory" and the like); empty when none.
+const char* PlatformFileError();

@@ -1,0 +1,72 @@
+// The resource archives and the resource table.
+#include "resource/archives.h"
+
+#include "platform/failure.h"
+
+namespace {
+
+LoadedFile Archives[ArchiveCount] = {};
+
+struct TableEntry {
+  int32_t archive;
+  int32_t entry;
+};
+
+/// Resource number to (archive, entry). Note the crossed pairs 5/6 and 7/8.
+constexpr TableEntry ResourceTable[ResourceIdCount] = {
+    {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {1, 2}, {2, 1}, {2, 0},
+};
+
+/// True when the archive's offset table fits and every offset lies inside the file.
+bool ArchiveIsSound(const LoadedFile& file) {
+  Extent e = LoadedExtent(file);
+  int32_t n = ContainerCount(e);
+  if (n < 0) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (LoadU32(e.data + 4 + 4 * static_cast<int64_t>(i)) >= static_cast<uint32_t>(e.size))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadArchives() {
+  for (int i = 0; i < ArchiveCount; ++i) {
+    bool loaded = ReadWholeFile(ArchivePaths[i], 16, &Archives[i]) != nullptr;
+    if (loaded && !ArchiveIsSound(Archives[i])) {
+      NoteFailure("%s is damaged: its entry table does not fit the file", ArchivePaths[i]);
+      FreeLoadedFile(&Archives[i]);
+      loaded = false;
+    }
+    if (!loaded) {
+      for (int j = i - 1; j >= 0; --j) FreeLoadedFile(&Archives[j]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UnloadArchives() {
+  for (int i = 0; i < ArchiveCount; ++i) FreeLoadedFile(&Archives[i]);
+  return true;
+}
+
+int32_t FindResourceEntry(int32_t id, Extent* archive) {
+  if (id < 0 || id >= ResourceIdCount) return -1;
+  const TableEntry& t = ResourceTable[id];
+  Extent e = LoadedExtent(Archives[t.archive]);
+  if (archive) *archive = e;
+  int32_t n = ContainerCount(e);
+  if (n < 0 || t.entry >= n) return -1;
+  return t.entry;
+}
+
+Extent GetResource(int32_t id) {
+  Extent archive = {};
+  int32_t entry = FindResourceEntry(id, &archive);
+  if (entry < 0) return Extent{nullptr, 0};
+  return ContainerEntry(archive, entry);
+}
+
+const LoadedFile& ArchiveFile(int index) { return Archives[index]; }

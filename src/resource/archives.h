@@ -1,0 +1,47 @@
+// The three resource archives, loaded whole at start-up, and the fixed table that maps a
+// resource number to one entry of one archive.
+#pragma once
+#include <cstdint>
+
+#include "resource/extent.h"
+#include "resource/file_loader.h"
+
+/// Number of archives and of resource numbers.
+inline constexpr int ArchiveCount = 3;
+inline constexpr int ResourceIdCount = 9;
+
+/// The archives' paths, relative to the current directory, in load order.
+inline constexpr const char* ArchivePaths[ArchiveCount] = {"data/ball.bin", "data/fld.bin",
+                                                           "data/common.bin"};
+
+/// Resource numbers.
+enum ResourceId : int32_t {
+  ResBallMeshes = 0,      ///< ball.bin entry 0: ball meshes by kind, then the launcher
+  ResBallTexture = 1,     ///< ball.bin entry 1
+  ResBallShadows = 2,     ///< ball.bin entry 2: ball shadow-volume meshes
+  ResFieldMesh = 3,       ///< fld.bin entry 0
+  ResFieldTexture = 4,    ///< fld.bin entry 1
+  ResFieldShadow = 5,     ///< fld.bin entry 3
+  ResCollisionMesh = 6,   ///< fld.bin entry 2
+  ResParticleTexture = 7, ///< common.bin entry 1
+  ResSoundBank = 8,       ///< common.bin entry 0
+};
+
+/// Loads archives 0, 1, 2 in turn. On the first failure frees those already loaded (last
+/// first), attempts no more and returns false. An archive whose offset table does not fit, or
+/// one of whose offsets lies outside it, counts as failed.
+bool LoadArchives();
+
+/// Frees the three archives; always true, harmless when repeated.
+bool UnloadArchives();
+
+/// The archive entry index of a resource, with the archive's extent in archive (when the id
+/// is known); -1 when the id is outside 0..8, its archive is not loaded or the entry is
+/// missing.
+int32_t FindResourceEntry(int32_t id, Extent* archive);
+
+/// The resource's bytes, from its offset to the end of its archive; none when it has none.
+Extent GetResource(int32_t id);
+
+/// The loaded file of archive index 0..2 (for tests and tools).
+const LoadedFile& ArchiveFile(int index);
