@@ -24,7 +24,5 @@ void CCamera::Attach(CD3DContext* context) {
 }
 void CCamera::SetTarget(const Mat4* target) { Target = target; }
 void CCamera::Update(uint32_t) {}
-void CCamera::Apply() {}
-void CCamera::ApplyWorld(const Mat4*) {}
 CCamera* GetCamera() { return Current; }
 void CameraTick(int32_t, uint32_t) { GetSoundSystem()->SetListenerFromView(&GetCamera()->View); }
