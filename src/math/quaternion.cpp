@@ -1,0 +1,42 @@
+// Rotation quaternions: from an axis and angle, the dot product, and spherical interpolation
+// along the shorter arc.
+#include "math/quaternion.h"
+
+#include <cmath>
+
+Quat* QuatRotationAxis(Quat* out, const Vec3* axis, float angle) {
+  const float h = static_cast<float>(static_cast<double>(angle) * 0.5);
+  const float s = static_cast<float>(std::sin(static_cast<double>(h)));
+  const float c = static_cast<float>(std::cos(static_cast<double>(h)));
+  const Quat r = {static_cast<float>(static_cast<double>(axis->x) * s),
+                  static_cast<float>(static_cast<double>(axis->y) * s),
+                  static_cast<float>(static_cast<double>(axis->z) * s), c};
+  *out = r;
+  return out;
+}
+
+float QuatDot(const Quat* a, const Quat* b) {
+  return static_cast<float>(static_cast<double>(a->y) * b->y + static_cast<double>(a->z) * b->z +
+                            static_cast<double>(a->w) * b->w + static_cast<double>(a->x) * b->x);
+}
+
+Quat* QuatSlerp(Quat* out, const Quat* q0, const Quat* q1, float t) {
+  float s0 = static_cast<float>(1.0 - t);
+  float s1 = t;
+  float c = QuatDot(q0, q1);
+  const float sign = c < 0.0f ? -1.0f : 1.0f;
+  c = sign * c;
+  if (1.0 - c > static_cast<double>(UnitEpsilon)) {
+    const double cd = c;
+    const float theta = static_cast<float>(std::atan2(std::sqrt(1.0 - cd * cd), cd));
+    const double sin_theta = std::sin(static_cast<double>(theta));
+    s0 = static_cast<float>(std::sin(static_cast<double>(s0) * theta) / sin_theta);
+    s1 = static_cast<float>(std::sin(static_cast<double>(t) * theta) / sin_theta);
+  }
+  const double a = s0;
+  const double b = static_cast<double>(sign) * s1;
+  const Quat r = {static_cast<float>(a * q0->x + b * q1->x), static_cast<float>(a * q0->y + b * q1->y),
+                  static_cast<float>(a * q0->z + b * q1->z), static_cast<float>(a * q0->w + b * q1->w)};
+  *out = r;
+  return out;
+}
