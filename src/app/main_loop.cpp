@@ -14,10 +14,18 @@
 
 namespace {
 bool FrameDue = false;
+int64_t FramesDrawn = 0;
 bool IdleWait = true;
 }  // namespace
 
 void AppSetIdleWait(bool wait) { IdleWait = wait; }
+
+void AppResetLoop() {
+  FrameDue = false;
+  FramesDrawn = 0;
+}
+
+int64_t AppFrameCount() { return FramesDrawn; }
 
 void AppShutdown() {
   GetGame()->Shutdown();
@@ -28,7 +36,7 @@ void AppShutdown() {
 bool AppStart() {
   ClearFailure();
   HaltFlags = 0;
-  FrameDue = false;
+  AppResetLoop();
   if (!RegisterMainWindowClass()) {
     NoteFailure("cannot register the main window class");
     return false;
@@ -108,6 +116,7 @@ PassResult AppLoopPass(int32_t* exitCode) {
     if (FrameDue) {
       AppDrawFrame();
       FrameDue = false;
+      ++FramesDrawn;
     } else if (IdleWait) {
       PlatformWaitMessage(context->Clock.NextTick);
     }

@@ -21,6 +21,12 @@ enum class PassResult { Continue, Exit };
 /// One pass of the main loop. On Exit, *exitCode holds the program's exit status.
 PassResult AppLoopPass(int32_t* exitCode);
 
+/// Frames the loop has drawn since start-up.
+int64_t AppFrameCount();
+
+/// Forgets a frame still due from earlier passes (start-up does this).
+void AppResetLoop();
+
 /// When a pass finds nothing to do (no message, no tick due, no frame due) the loop waits for
 /// the next message or the next tick instead of polling; false turns the wait off.
 void AppSetIdleWait(bool wait);
