@@ -69,4 +69,7 @@ Extent GetResource(int32_t id) {
   return ContainerEntry(archive, entry);
 }
 
-const LoadedFile& ArchiveFile(int index) { return Archives[index]; }
+const LoadedFile& ArchiveFile(int index) {
+  static const LoadedFile Empty = {};
+  return index >= 0 && index < ArchiveCount ? Archives[index] : Empty;
+}

@@ -43,5 +43,5 @@ int32_t FindResourceEntry(int32_t id, Extent* archive);
 /// The resource's bytes, from its offset to the end of its archive; none when it has none.
 Extent GetResource(int32_t id);
 
-/// The loaded file of archive index 0..2 (for tests and tools).
+/// The loaded file of archive index 0..2 (for tests and tools); an empty record otherwise.
 const LoadedFile& ArchiveFile(int index);
