@@ -7,7 +7,8 @@
 Mat4* MatrixMultiply(Mat4* out, const Mat4* a, const Mat4* b);
 
 /// out = the inverse of m; determinant (when given) receives det(m), also when it is 0.
-/// Returns none and leaves out untouched when 1/det is not finite. out may be m.
+/// Returns none and leaves out untouched when det or 1/det (rounded to float) is not finite.
+/// out may be m.
 Mat4* MatrixInverse(Mat4* out, float* determinant, const Mat4* m);
 
 /// Rotation by angle radians about x: rows (1,0,0,0), (0,c,s,0), (0,-s,c,0), (0,0,0,1).
