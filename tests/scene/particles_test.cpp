@@ -1,0 +1,172 @@
+// The particles: the life of a preset-0 sprite tick by tick, the full pool, paused ticks,
+// unlinking the expired ones, and the depth buckets of the draw.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/camera.h"
+#include "scene/particles.h"
+
+namespace {
+
+class ParticlesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Particles = ParticleSystem{};
+    Particles.nearDepth = 1.0f;
+    Particles.farDepth = 100.0f;
+  }
+  static int LiveCount() {
+    int n = 0;
+    for (const Particle* p = Particles.head; p; p = p->next) ++n;
+    return n;
+  }
+  static std::vector<const Particle*> LiveList() {
+    std::vector<const Particle*> list;
+    for (const Particle* p = Particles.head; p; p = p->next) list.push_back(p);
+    return list;
+  }
+};
+
+constexpr Vec3 Origin = {0, 0, 0};
+
+TEST_F(ParticlesTest, SixtyTickLifeGrowsShrinksFadesAndStepsThroughTheFrames) {
+  Particle* p = EmitParticle(&Origin, nullptr, 0);
+  ASSERT_NE(p, nullptr);
+  // Before any update: the preset's full size, colour and rectangle.
+  EXPECT_EQ(p->halfWidth, 1.5f);
+  EXPECT_EQ(p->colour, 0xFFB0C0FFu);
+  EXPECT_EQ(p->uv.maxU, 0.25f);
+  EXPECT_EQ(p->lifeLeft, 60);
+
+  struct Sample {
+    float halfWidth;
+    uint32_t alpha;
+  };
+  std::vector<Sample> samples;
+  std::vector<int> frames;
+  for (int tick = 1; tick <= 60; ++tick) {
+    ASSERT_EQ(LiveCount(), 1) << tick;
+    ParticleSystemTick(1);
+    samples.push_back({p->halfWidth, p->colour >> 24});
+    EXPECT_EQ(p->colour & 0xFFFFFFu, 0xB0C0FFu) << "the colour below alpha stays";
+    EXPECT_EQ(p->uv.maxU - p->uv.minU, 0.25f);
+    frames.push_back(static_cast<int>(p->uv.minU * 4) + 4 * static_cast<int>(p->uv.minV * 4));
+  }
+  EXPECT_EQ(LiveCount(), 0) << "gone after the 60th tick";
+  EXPECT_EQ(p->state & ParticleAlive, 0);
+
+  // Phase 0 on the first update, 5 on the second; 9 then 13 around the end of the growth; 39
+  // then 43 around the start of the shrinking; 252 on the last.
+  const struct {
+    int update;
+    float halfWidth;
+    uint32_t alpha;
+  } expected[] = {
+      {1, 0.0f, 255},
+      {2, static_cast<float>(1.5 * static_cast<float>(5 * 0.083333336f)), 250},
+      {3, static_cast<float>(1.5 * static_cast<float>(9 * 0.083333336f)), 246},
+      {4, 1.5f, 242},
+      {10, 1.5f, 216},
+      {11, static_cast<float>(1.5 * static_cast<float>(1 - 3 * 0.0046296297f)), 212},
+      {60, static_cast<float>(1.5 * static_cast<float>(1 - 212 * 0.0046296297f)), 3},
+  };
+  for (const auto& e : expected) {
+    EXPECT_FLOAT_EQ(samples[e.update - 1].halfWidth, e.halfWidth) << e.update;
+    EXPECT_EQ(samples[e.update - 1].alpha, e.alpha) << e.update;
+  }
+
+  // Frame 7 for five updates, 6 down to 1 for eight each, 0 for the last seven.
+  std::vector<int> expectedFrames(5, 7);
+  for (int f = 6; f >= 1; --f) expectedFrames.insert(expectedFrames.end(), 8, f);
+  expectedFrames.insert(expectedFrames.end(), 7, 0);
+  EXPECT_EQ(frames, expectedFrames);
+}
+
+TEST_F(ParticlesTest, VelocitySlowsAndMovesTheParticle) {
+  const Vec3 at = {1, 2, 3};
+  const Vec3 velocity = {1, 0, -2};
+  Particle* moving = EmitParticle(&at, &velocity, 0);
+  Particle* still = EmitParticle(&at, nullptr, 0);
+  ParticleSystemTick(1);
+  ParticleSystemTick(1);
+  EXPECT_EQ(moving->velocity.x, static_cast<float>(0.97f * 0.97));
+  EXPECT_EQ(moving->position.x, static_cast<float>(1.0f + 0.97f) + static_cast<float>(0.97f * 0.97));
+  EXPECT_EQ(moving->position.z, 3.0f - static_cast<float>(2 * 0.97) -
+                                    static_cast<float>(static_cast<float>(2 * 0.97) * 0.97));
+  EXPECT_EQ(still->position.x, 1.0f);
+  EXPECT_EQ(still->position.y, 2.0f);
+  EXPECT_EQ(still->position.z, 3.0f);
+}
+
+TEST_F(ParticlesTest, ThirtyThirdEmissionIsRefusedAndChangesNothing) {
+  const Vec3 at = {0, 1, 0};
+  for (int i = 0; i < ParticleCapacity; ++i) ASSERT_NE(EmitParticle(&at, nullptr, 0), nullptr) << i;
+  ParticleSystem before = Particles;
+  EXPECT_EQ(EmitParticle(&Origin, nullptr, 1), nullptr);
+  EXPECT_EQ(std::memcmp(&before, &Particles, sizeof Particles), 0);
+  // A preset that does not exist is refused too.
+  ParticleSystemTick(1);
+  Particles.pool[3].state = 0;  // make room
+  EXPECT_EQ(EmitParticle(&Origin, nullptr, ParticlePresetCount), nullptr);
+}
+
+TEST_F(ParticlesTest, PausedTicksChangeNothing) {
+  const Vec3 velocity = {0.5f, 0.5f, 0};
+  EmitParticle(&Origin, &velocity, 0);
+  EmitParticle(&Origin, nullptr, 1);
+  ParticleSystemTick(1);
+  ParticleSystem before = Particles;
+  for (int i = 0; i < 100; ++i) ParticleSystemTick(0);
+  EXPECT_EQ(std::memcmp(&before, &Particles, sizeof Particles), 0);
+  EXPECT_EQ(LiveCount(), 2);
+}
+
+TEST_F(ParticlesTest, ExpiredParticlesAreUnlinkedInTheSameTickAndTheirRecordReused) {
+  // Newest first: c (60 ticks), b (30 ticks, in the middle), a (30 ticks, at the end).
+  Particle* a = EmitParticle(&Origin, nullptr, 1);
+  Particle* b = EmitParticle(&Origin, nullptr, 1);
+  for (int i = 0; i < 5; ++i) ParticleSystemTick(1);
+  Particle* c = EmitParticle(&Origin, nullptr, 0);
+  EXPECT_EQ(LiveList(), (std::vector<const Particle*>{c, b, a}));
+  for (int i = 0; i < 24; ++i) ParticleSystemTick(1);
+  EXPECT_EQ(LiveCount(), 3);
+  ParticleSystemTick(1);  // the 30th update of a and b
+  EXPECT_EQ(LiveList(), (std::vector<const Particle*>{c}));
+  // The lowest free record is taken again.
+  EXPECT_EQ(EmitParticle(&Origin, nullptr, 0), a);
+  EXPECT_EQ(LiveList(), (std::vector<const Particle*>{a, c}));
+}
+
+TEST_F(ParticlesTest, DepthSortSkipsTheRangeEndsAndPutsFarBeforeNear) {
+  CCamera camera;
+  camera.View = Mat4Identity;  // view depth is world z
+  const Vec3 atNear = {0, 0, 1.0f}, atFar = {0, 0, 100.0f}, beyond = {0, 0, 150.0f};
+  const Vec3 behind = {0, 0, -5.0f}, far = {0, 0, 90.0f}, mid = {1, 0, 10.0f};
+  const Vec3 midToo = {-1, 0, 10.0f}, close = {0, 0, 1.001f};
+  for (const Vec3* v : {&atNear, &atFar, &beyond, &behind}) EmitParticle(v, nullptr, 0);
+  Particle* pFar = EmitParticle(&far, nullptr, 0);
+  Particle* pMid = EmitParticle(&mid, nullptr, 0);
+  Particle* pMidToo = EmitParticle(&midToo, nullptr, 0);
+  Particle* pClose = EmitParticle(&close, nullptr, 0);
+
+  for (Particle*& bucket : Particles.buckets) bucket = nullptr;
+  SortParticlesByDepth(&camera);
+  std::vector<const Particle*> order;
+  std::vector<int> buckets;
+  for (int b = 0; b < ParticleBucketCount; ++b) {
+    for (const Particle* p = Particles.buckets[b]; p; p = p->bucketNext) {
+      order.push_back(p);
+      buckets.push_back(b);
+    }
+  }
+  // Far first; within a bucket the older particle first; the range ends are not drawn.
+  EXPECT_EQ(order, (std::vector<const Particle*>{pFar, pMid, pMidToo, pClose}));
+  // z = 10: (2 / (9/99 + 1) - 1) * 255 = 212.5.
+  EXPECT_EQ(buckets[1], 212);
+  EXPECT_EQ(buckets[3], 254);
+  EXPECT_EQ(buckets[0], 13);  // z = 90: 13.6
+}
+
+}  // namespace
