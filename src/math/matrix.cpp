@@ -10,10 +10,9 @@ namespace {
 
 // One element of a x b: row i of a against column j of b, summed in double.
 float ProductElement(const float (&arow)[4], const float (&bcol)[4]) {
-  return static_cast<float>(static_cast<double>(arow[0]) * bcol[0] +
-                            static_cast<double>(arow[1]) * bcol[1] +
-                            static_cast<double>(arow[2]) * bcol[2] +
-                            static_cast<double>(arow[3]) * bcol[3]);
+  return static_cast<float>(
+      static_cast<double>(arow[0]) * bcol[0] + static_cast<double>(arow[1]) * bcol[1] +
+      static_cast<double>(arow[2]) * bcol[2] + static_cast<double>(arow[3]) * bcol[3]);
 }
 
 // Row-by-row product; out may be a but not b.
@@ -121,9 +120,7 @@ Mat4* MatrixRotationY(Mat4* out, float angle) {
 
 Mat4* MatrixFromQuat(Mat4* out, const Quat* q) {
   const float x2 = q->x * 2.0f, y2 = q->y * 2.0f, z2 = q->z * 2.0f;
-  const auto mul = [](float a, float b) {
-    return static_cast<float>(static_cast<double>(a) * b);
-  };
+  const auto mul = [](float a, float b) { return static_cast<float>(static_cast<double>(a) * b); };
   const float xx = mul(q->x, x2), yy = mul(q->y, y2), zz = mul(q->z, z2);
   const float xy = mul(q->x, y2), xz = mul(q->x, z2), yz = mul(q->y, z2);
   const float wx = mul(q->w, x2), wy = mul(q->w, y2), wz = mul(q->w, z2);

@@ -35,8 +35,9 @@ Quat* QuatSlerp(Quat* out, const Quat* q0, const Quat* q1, float t) {
   }
   const double a = s0;
   const double b = static_cast<double>(sign) * s1;
-  const Quat r = {static_cast<float>(a * q0->x + b * q1->x), static_cast<float>(a * q0->y + b * q1->y),
-                  static_cast<float>(a * q0->z + b * q1->z), static_cast<float>(a * q0->w + b * q1->w)};
+  const Quat r = {
+      static_cast<float>(a * q0->x + b * q1->x), static_cast<float>(a * q0->y + b * q1->y),
+      static_cast<float>(a * q0->z + b * q1->z), static_cast<float>(a * q0->w + b * q1->w)};
   *out = r;
   return out;
 }

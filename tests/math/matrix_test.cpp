@@ -1,10 +1,11 @@
 // Mat4 operations: product under every aliasing, inverse (rigid and singular), rotations,
 // the matrix of a quaternion and look-at.
+#include "math/matrix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "math/matrix.h"
 #include "math/quaternion.h"
 #include "math/vector.h"
 
@@ -34,7 +35,8 @@ Mat4 Reference(const Mat4& a, const Mat4& b) {
 
 void ExpectSame(const Mat4& got, const Mat4& want) {
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(got.m[r][c], want.m[r][c]) << "[" << r << "][" << c << "]";
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(got.m[r][c], want.m[r][c]) << "[" << r << "][" << c << "]";
   }
 }
 
@@ -143,8 +145,10 @@ TEST(MatrixInverse, NoInverseLeavesOutUntouched) {
     Mat4 m;
     bool det_zero;
   };
-  const Case cases[] = {{"zero row", zero_row, true}, {"tiny", tiny, false},
-                        {"nan", nan_input, false}, {"inf", inf_input, false}};
+  const Case cases[] = {{"zero row", zero_row, true},
+                        {"tiny", tiny, false},
+                        {"nan", nan_input, false},
+                        {"inf", inf_input, false}};
   for (const Case& c : cases) {
     Mat4 out = Sample(42);
     float det = 99;

@@ -1,10 +1,10 @@
 // Rotation quaternions: from axis and angle, and slerp's endpoints, shorter arc and both
 // branches.
+#include "math/quaternion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "math/quaternion.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ TEST(QuatSlerp, Endpoints) {
     Quat want;
   };
   const Case cases[] = {
-      {a, b, 0, a},       {a, b, 1, b},          {a, nb, 0, a},
-      {a, nb, 1, b},  // the dot product is negative: sign x q1
+      {a, b, 0, a},      {a, b, 1, b},
+      {a, nb, 0, a},     {a, nb, 1, b},  // the dot product is negative: sign x q1
       {a, near_a, 0, a}, {a, near_a, 1, near_a},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Vec3 operations: the two normalise thresholds, cross product, and the transforms.
-#include <gtest/gtest.h>
-
 #include "math/vector.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,9 +12,9 @@ struct NormalizeCase {
 
 TEST(Vec3Normalize, Thresholds) {
   const NormalizeCase cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},                 // zero stays zero
-      {{1e-6f, 0, 0}, {0, 0, 0}},             // too short: becomes zero
-      {{1.000001f, 0, 0}, {1.000001f, 0, 0}}, // near unit: left as is
+      {{0, 0, 0}, {0, 0, 0}},                  // zero stays zero
+      {{1e-6f, 0, 0}, {0, 0, 0}},              // too short: becomes zero
+      {{1.000001f, 0, 0}, {1.000001f, 0, 0}},  // near unit: left as is
       {{2, 0, 0}, {1, 0, 0}},
       {{0, -3, 4}, {0, -0.6f, 0.8f}},
   };
@@ -93,9 +93,9 @@ TEST(Vec3TransformCoord, DividesOnlyWhenWIsNotNearOne) {
     Vec3 expected;
   };
   const Case cases[] = {
-      {0, 1, {4, 3, 3}},           // w = 1: no division
-      {0, 1.000005f, {4, 3, 3}},   // within UnitEpsilon: no division
-      {0, 2, {2, 1.5f, 1.5f}},     // w = 2
+      {0, 1, {4, 3, 3}},              // w = 1: no division
+      {0, 1.000005f, {4, 3, 3}},      // within UnitEpsilon: no division
+      {0, 2, {2, 1.5f, 1.5f}},        // w = 2
       {0.5f, 0.5f, {2, 1.5f, 1.5f}},  // w = 3 * 0.5 + 0.5
   };
   for (const Case& c : cases) {

@@ -1,9 +1,10 @@
 // The archives and the resource table: load order and clean-up on failure, damaged tables
 // refused, the crossed entries, ids out of range, and unloading twice.
+#include "resource/archives.h"
+
 #include <cstring>
 #include <string>
 
-#include "resource/archives.h"
 #include "resource_fixture.h"
 
 namespace {
@@ -48,7 +49,8 @@ class ArchivesTest : public ResourceTest {
   static std::string Text(int32_t id) {
     Extent e = GetResource(id);
     if (!e.data) return "none";
-    return std::string(reinterpret_cast<const char*>(e.data), strnlen(reinterpret_cast<const char*>(e.data), static_cast<size_t>(e.size)));
+    return std::string(reinterpret_cast<const char*>(e.data),
+                       strnlen(reinterpret_cast<const char*>(e.data), static_cast<size_t>(e.size)));
   }
 };
 

@@ -1,13 +1,13 @@
 // The block decompressor: literals, short and long copies, overlapping copies, the decoded
 // size as a hard limit, and streams cut short by the end of their block.
+#include "resource/decompress.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "resource/decompress.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ using Bytes = std::vector<uint8_t>;
 std::unique_ptr<uint8_t[]> Block(int32_t size, const Bytes& stream, Extent* extent) {
   const size_t n = 8 + stream.size();
   std::unique_ptr<uint8_t[]> block(new uint8_t[n]);
-  for (int i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    block[i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
   std::memset(block.get() + 4, 0xEE, 4);  // reserved
   if (!stream.empty()) std::memcpy(block.get() + 8, stream.data(), stream.size());
   *extent = Extent{block.get(), static_cast<int32_t>(n)};
@@ -60,7 +61,9 @@ TEST(DecompressBlock, DecodesWellFormedStreams) {
   far_back.insert(far_back.end(), {0, 1, 2, 3});
 
   const DecodeCase cases[] = {
-      {"eight literals", 8, {0x00, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68},
+      {"eight literals",
+       8,
+       {0x00, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68},
        {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68}},
       {"literal then short copy", 5, {0x40, 0x61, 0xFF, 0x03}, Repeat(0x61, 5)},
       {"long copy of one byte", 2, {0x40, 0x7A, 0xFF, 0x00, 0x00, 0x00}, Repeat(0x7A, 2)},

@@ -1,9 +1,10 @@
 // Reading a whole file: the aligned data inside the allocation, the refused alignments, a
 // missing or short file, and freeing twice.
+#include "resource/file_loader.h"
+
 #include <cstdint>
 #include <cstring>
 
-#include "resource/file_loader.h"
 #include "resource_fixture.h"
 
 namespace {
