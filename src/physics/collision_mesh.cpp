@@ -1,0 +1,162 @@
+// The collision-mesh reader, which refuses a block that any read would leave, and the field
+// query over the grid cells under a swept sphere.
+#include "physics/collision_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/failure.h"
+
+namespace {
+
+/// The current field, as checked by SetCollisionMesh.
+struct CollisionMesh {
+  uint8_t* data;           ///< the block; none: no field
+  const uint8_t* cells;    ///< the cell table inside it
+  int32_t columns, rows;   ///< grid size, both > 0
+  float originX, originZ;  ///< the grid's low corner
+  float cellSizeX, cellSizeZ;  ///< cell sizes, positive and finite
+};
+
+CollisionMesh Mesh = {};
+
+bool Refuse(const char* what, uint32_t offset) {
+  NoteFailure("collision mesh: %s at offset %u runs past the end of the block", what, offset);
+  Mesh = CollisionMesh{};
+  return false;
+}
+
+/// A floored cell coordinate clamped into 0..count (NaN gives 0).
+int32_t ClampCell(double v, int32_t count) {
+  if (!(v >= 0.0)) return 0;
+  if (v >= static_cast<double>(count)) return count;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+bool SetCollisionMesh(Extent block) {
+  Mesh = CollisionMesh{};
+  if (!ExtentValid(block)) {
+    NoteFailure("collision mesh: there is no block");
+    return false;
+  }
+  if (!ExtentHas(block, 0, MeshHeaderSize)) {
+    NoteFailure("collision mesh: the block of %d bytes is shorter than its %d-byte header",
+                block.size, MeshHeaderSize);
+    return false;
+  }
+  const uint8_t* b = block.data;
+  const uint32_t tableAt = LoadU32(b + MeshCellTableOffsetAt);
+  const uint32_t columns = LoadU32(b + MeshColumnsAt);
+  const uint32_t rows = LoadU32(b + MeshRowsAt);
+  const float originX = LoadF32(b + MeshOriginXAt), originZ = LoadF32(b + MeshOriginZAt);
+  const float sizeX = LoadF32(b + MeshCellSizeXAt), sizeZ = LoadF32(b + MeshCellSizeZAt);
+  if (columns == 0 || rows == 0 || columns > INT32_MAX || rows > INT32_MAX) {
+    NoteFailure("collision mesh: a grid of %u x %u cells is not usable", columns, rows);
+    return false;
+  }
+  if (!(sizeX > 0.0f) || !(sizeZ > 0.0f) || !std::isfinite(sizeX) || !std::isfinite(sizeZ)) {
+    NoteFailure("collision mesh: cell size %g x %g is not positive and finite", sizeX, sizeZ);
+    return false;
+  }
+  if (!std::isfinite(originX) || !std::isfinite(originZ)) {
+    NoteFailure("collision mesh: grid origin (%g, %g) is not finite", originX, originZ);
+    return false;
+  }
+  const uint64_t cellCount = static_cast<uint64_t>(columns) * rows;
+  if (cellCount > static_cast<uint64_t>(block.size) / MeshCellSize ||
+      !ExtentHas(block, tableAt, static_cast<int64_t>(cellCount) * MeshCellSize)) {
+    return Refuse("cell table", tableAt);
+  }
+  for (uint64_t c = 0; c < cellCount; ++c) {
+    const uint8_t* cell = b + tableAt + c * MeshCellSize;
+    const uint32_t listAt = LoadU32(cell);
+    const uint16_t count = LoadU16(cell + 4);
+    if (count == 0) continue;  // an empty list is never read
+    if (!ExtentHas(block, listAt, 4 * static_cast<int64_t>(count))) {
+      return Refuse("polygon list", listAt);
+    }
+    for (uint16_t k = 0; k < count; ++k) {
+      const uint32_t polygonAt = LoadU32(b + listAt + 4 * static_cast<int64_t>(k));
+      if (!ExtentHas(block, polygonAt, PolygonRecordSize(1))) return Refuse("polygon", polygonAt);
+      const uint16_t vertices = LoadU16(b + polygonAt + PolygonVertexCountAt);
+      if (vertices < PolygonMinVertices) {
+        NoteFailure("collision mesh: polygon at offset %u has %u vertices (at least %d needed)",
+                    polygonAt, static_cast<unsigned>(vertices), PolygonMinVertices);
+        return false;
+      }
+      if (!ExtentHas(block, polygonAt, PolygonRecordSize(vertices))) {
+        return Refuse("polygon", polygonAt);
+      }
+    }
+  }
+  Mesh.data = block.data;
+  Mesh.cells = b + tableAt;
+  Mesh.columns = static_cast<int32_t>(columns);
+  Mesh.rows = static_cast<int32_t>(rows);
+  Mesh.originX = originX;
+  Mesh.originZ = originZ;
+  Mesh.cellSizeX = sizeX;
+  Mesh.cellSizeZ = sizeZ;
+  return true;
+}
+
+void ClearCollisionMesh() { Mesh = CollisionMesh{}; }
+
+bool HitChkSphereMesh(const Vec3& start, const Vec3& end, float radius, Contact* out,
+                      PolygonRef excluded, const CullPlane& cull) {
+  if (!Mesh.data) return false;
+  const double r = radius;
+  const int32_t x0 = ClampCell(
+      std::floor((std::min(start.x, end.x) - r - Mesh.originX) / Mesh.cellSizeX), Mesh.columns);
+  const int32_t x1 = ClampCell(
+      std::floor((std::max(start.x, end.x) + r - Mesh.originX) / Mesh.cellSizeX) + 1.0,
+      Mesh.columns);
+  const int32_t z0 = ClampCell(
+      std::floor((std::min(start.z, end.z) - r - Mesh.originZ) / Mesh.cellSizeZ), Mesh.rows);
+  const int32_t z1 = ClampCell(
+      std::floor((std::max(start.z, end.z) + r - Mesh.originZ) / Mesh.cellSizeZ) + 1.0,
+      Mesh.rows);
+
+  // Every polygon under the path loses its mark, so that the second walk tests each once.
+  for (int32_t z = z0; z < z1; ++z) {
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint8_t* cell = Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
+      const uint16_t count = LoadU16(cell + 4);
+      if (count == 0) continue;
+      const uint8_t* list = Mesh.data + LoadU32(cell);
+      for (uint16_t k = 0; k < count; ++k) {
+        Mesh.data[LoadU32(list + 4 * k) + PolygonFlagsAt] &= static_cast<uint8_t>(~1u);
+      }
+    }
+  }
+
+  const float segment[6] = {start.x, start.y, start.z, end.x, end.y, end.z};
+  Contact best = {};
+  float bestTime = 2.0f;
+  bool found = false;
+  for (int32_t z = z0; z < z1; ++z) {
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint8_t* cell = Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
+      const uint16_t count = LoadU16(cell + 4);
+      if (count == 0) continue;
+      const uint8_t* list = Mesh.data + LoadU32(cell);
+      for (uint16_t k = 0; k < count; ++k) {
+        PolygonRef polygon = Mesh.data + LoadU32(list + 4 * k);
+        if ((polygon[PolygonFlagsAt] & 1) || polygon == excluded) continue;
+        polygon[PolygonFlagsAt] |= 1;
+        Contact c = {};
+        if (ZubHitChkSphere1Poly(polygon, segment, radius, &c, cull) && c.time < bestTime) {
+          best = c;
+          best.polygon = polygon;
+          bestTime = c.time;
+          found = true;
+        }
+      }
+    }
+  }
+  if (!found) return false;
+  *out = best;
+  return true;
+}
