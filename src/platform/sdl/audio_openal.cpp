@@ -1,0 +1,565 @@
+// Real backend: the sound device on OpenAL (OpenAL Soft). A static buffer is an OpenAL source
+// playing an OpenAL buffer that holds its samples; a duplicate is another source on the same
+// buffer. Volume becomes gain (10^(v/2000), -10000 silent), frequency becomes pitch against the
+// samples' own rate, and the game's left-handed coordinates become OpenAL's right-handed ones
+// by negating z. Distance model, roll-off and Doppler keep OpenAL's defaults.
+//
+// Without sound hardware the default device does not open. The game then runs on a silent
+// device: a loopback device whose mix is rendered into nothing at the pace of the real clock,
+// so that sounds still start, play for their length and end.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform_audio.h"
+#include "platform/sdl/audio_loopback.h"
+
+namespace {
+
+/// Buffers the device holds at once, the primary one included.
+constexpr int BufferCapacity = 520;
+
+/// Frames rendered per call while the silent device keeps time, and the most it catches up.
+constexpr int SilentChunkFrames = 1024;
+
+}  // namespace
+
+struct AudioDevice {
+  ALCdevice* device;
+  ALCcontext* context;
+  bool loopback;       ///< renders only on request (tests)
+  bool silent;         ///< the fallback: a loopback device rendered in real time into nothing
+  ALCint channels;     ///< loopback mix layout (ALC_MONO_SOFT, ALC_STEREO_SOFT)
+  ALCint type;         ///< loopback sample type (ALC_UNSIGNED_BYTE_SOFT, ALC_SHORT_SOFT)
+  ALCint frequency;    ///< mix rate; 0 leaves the output's own
+  int64_t rendered;    ///< silent: the clock time up to which the mix has been rendered (ns)
+};
+
+struct AudioListener {
+  bool live;
+};
+
+struct AudioBuffer3D {
+  AudioBuffer* owner;
+  bool live;
+};
+
+/// Samples shared by a buffer and its duplicates: our copy (for locks) and OpenAL's.
+struct SampleBlock {
+  ALuint alBuffer;
+  uint8_t* bytes;
+  uint32_t size;
+  int32_t users;
+  AudioFormat format;
+};
+
+struct AudioBuffer {
+  bool live;
+  bool primary;
+  ALuint source;
+  SampleBlock* samples;
+  uint32_t offset;  ///< where the next start plays from, while stopped
+  AudioBuffer3D controls;
+};
+
+namespace {
+
+struct LoopbackCalls {
+  LPALCLOOPBACKOPENDEVICESOFT open;
+  LPALCISRENDERFORMATSUPPORTEDSOFT supported;
+  LPALCRENDERSAMPLESSOFT render;
+};
+
+AudioDevice Device;
+AudioListener Listener;
+AudioBuffer Buffers[BufferCapacity];
+SampleBlock Blocks[BufferCapacity];
+bool UseLoopback = false;
+bool SaidSilent = false;
+uint8_t SilentScratch[SilentChunkFrames * 4];
+
+bool Loopback(LoopbackCalls* calls) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  calls->open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  calls->supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  calls->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+      alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  return calls->open && calls->supported && calls->render;
+}
+
+int64_t NowNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool LiveDevice(const AudioDevice* device) { return device == &Device && Device.device; }
+bool LiveStatic(const AudioBuffer* buffer) { return buffer && buffer->live && !buffer->primary; }
+
+/// True when no OpenAL error is pending (and clears it).
+bool AlOk() { return alGetError() == AL_NO_ERROR; }
+
+bool SourcesExist() {
+  for (const AudioBuffer& buffer : Buffers) {
+    if (buffer.live && !buffer.primary) return true;
+  }
+  return false;
+}
+
+/// (Re)creates the context with the device's mix format.
+bool MakeContext() {
+  ALCint attrs[16];
+  int n = 0;
+  if (Device.loopback || Device.silent) {
+    attrs[n++] = ALC_FORMAT_CHANNELS_SOFT;
+    attrs[n++] = Device.channels;
+    attrs[n++] = ALC_FORMAT_TYPE_SOFT;
+    attrs[n++] = Device.type;
+  }
+  if (Device.frequency > 0) {
+    attrs[n++] = ALC_FREQUENCY;
+    attrs[n++] = Device.frequency;
+  }
+  attrs[n++] = ALC_MONO_SOURCES;
+  attrs[n++] = 256;
+  attrs[n++] = ALC_STEREO_SOURCES;
+  attrs[n++] = 256;
+  attrs[n++] = 0;
+  if (Device.context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Device.context);
+    Device.context = nullptr;
+  }
+  Device.context = alcCreateContext(Device.device, attrs);
+  if (!Device.context) return false;
+  if (!alcMakeContextCurrent(Device.context)) {
+    alcDestroyContext(Device.context);
+    Device.context = nullptr;
+    return false;
+  }
+  alGetError();
+  return true;
+}
+
+bool OpenLoopback() {
+  LoopbackCalls calls;
+  if (!Loopback(&calls)) return false;
+  Device.device = calls.open(nullptr);
+  if (!Device.device) return false;
+  Device.channels = ALC_STEREO_SOFT;
+  Device.type = ALC_SHORT_SOFT;
+  Device.frequency = 44100;
+  return true;
+}
+
+/// The silent device renders what the clock says has been played since the last time.
+void KeepTime() {
+  if (!Device.silent || !Device.context) return;
+  int64_t now = NowNs();
+  if (Device.rendered == 0) Device.rendered = now;
+  int64_t frames = (now - Device.rendered) * Device.frequency / 1000000000;
+  if (frames <= 0) return;
+  if (frames > Device.frequency) {
+    frames = Device.frequency;  // after a long pause, catch up one second at most
+    Device.rendered = now;
+  } else {
+    Device.rendered += frames * 1000000000 / Device.frequency;
+  }
+  LoopbackCalls calls;
+  if (!Loopback(&calls)) return;
+  while (frames > 0) {
+    int64_t chunk = frames < SilentChunkFrames ? frames : SilentChunkFrames;
+    calls.render(Device.device, SilentScratch, static_cast<ALCsizei>(chunk));
+    frames -= chunk;
+  }
+}
+
+ALenum AlFormat(const AudioFormat& f) {
+  if (f.channels == 1) return f.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+  return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+}
+
+/// Gives OpenAL the block's samples (whole frames); the sources that play them are stopped and
+/// detached for the moment of the upload.
+bool Upload(SampleBlock* block) {
+  for (AudioBuffer& buffer : Buffers) {
+    if (buffer.live && buffer.samples == block) {
+      alSourceStop(buffer.source);
+      alSourcei(buffer.source, AL_BUFFER, 0);
+    }
+  }
+  static const uint8_t silence[4] = {};
+  uint32_t frame = block->format.blockAlign;
+  uint32_t size = block->size - block->size % frame;
+  const void* data = size > 0 ? static_cast<const void*>(block->bytes) : silence;
+  alBufferData(block->alBuffer, AlFormat(block->format), data,
+               static_cast<ALsizei>(size > 0 ? size : frame),
+               static_cast<ALsizei>(block->format.samplesPerSecond));
+  bool ok = AlOk();
+  for (AudioBuffer& buffer : Buffers) {
+    if (buffer.live && buffer.samples == block) {
+      alSourcei(buffer.source, AL_BUFFER, static_cast<ALint>(block->alBuffer));
+    }
+  }
+  return AlOk() && ok;
+}
+
+AudioBuffer* NewBuffer() {
+  for (AudioBuffer& buffer : Buffers) {
+    if (!buffer.live) {
+      buffer = AudioBuffer{};
+      buffer.live = true;
+      return &buffer;
+    }
+  }
+  return nullptr;
+}
+
+/// A new source on the buffer's samples; false (buffer freed) on failure.
+bool AddSource(AudioBuffer* buffer) {
+  alGetError();
+  alGenSources(1, &buffer->source);
+  if (!AlOk()) {
+    buffer->live = false;
+    return false;
+  }
+  alSourcei(buffer->source, AL_BUFFER, static_cast<ALint>(buffer->samples->alBuffer));
+  alSourcei(buffer->source, AL_LOOPING, AL_FALSE);
+  if (!AlOk()) {
+    alDeleteSources(1, &buffer->source);
+    buffer->live = false;
+    return false;
+  }
+  return true;
+}
+
+void ReleaseSamples(SampleBlock* block) {
+  if (!block || --block->users > 0) return;
+  alDeleteBuffers(1, &block->alBuffer);
+  alGetError();
+  std::free(block->bytes);
+  *block = SampleBlock{};
+}
+
+void ReleaseStatic(AudioBuffer* buffer) {
+  alSourceStop(buffer->source);
+  alDeleteSources(1, &buffer->source);
+  alGetError();
+  ReleaseSamples(buffer->samples);
+  *buffer = AudioBuffer{};
+}
+
+bool Playing(const AudioBuffer* buffer) {
+  ALint state = AL_STOPPED;
+  alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+}  // namespace
+
+// --- Loopback -------------------------------------------------------------------------------
+
+void AudioUseLoopback(bool loopback) { UseLoopback = loopback; }
+
+bool AudioRenderLoopback(AudioDevice* device, void* out, int32_t frames) {
+  if (!LiveDevice(device) || !device->loopback || !device->context || frames < 0) return false;
+  LoopbackCalls calls;
+  if (!Loopback(&calls)) return false;
+  calls.render(device->device, out, frames);
+  return true;
+}
+
+// --- The device -----------------------------------------------------------------------------
+
+AudioDevice* PlatformAudioOpen() {
+  if (Device.device) return nullptr;  // one device at a time
+  Device = AudioDevice{};
+  if (UseLoopback) {
+    if (!OpenLoopback()) return nullptr;
+    Device.loopback = true;
+    return &Device;
+  }
+  Device.device = alcOpenDevice(nullptr);
+  if (!Device.device) {
+    if (!OpenLoopback()) return nullptr;
+    Device.silent = true;
+    if (!SaidSilent) {
+      std::fputs("kulo01: no audio device, running without sound\n", stderr);
+      SaidSilent = true;
+    }
+  }
+  return &Device;
+}
+
+void PlatformAudioClose(AudioDevice* device) {
+  if (!LiveDevice(device)) return;
+  for (AudioBuffer& buffer : Buffers) {
+    if (buffer.live && !buffer.primary) ReleaseStatic(&buffer);
+    buffer = AudioBuffer{};
+  }
+  Listener.live = false;
+  if (Device.context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Device.context);
+  }
+  alcCloseDevice(Device.device);
+  Device = AudioDevice{};
+}
+
+bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow*, AudioCooperation) {
+  return LiveDevice(device);  // OpenAL devices are not tied to a window
+}
+
+bool PlatformAudioGetSpeakerConfig(AudioDevice* device, uint32_t* speakers) {
+  if (!LiveDevice(device)) return false;
+  if (device->loopback || device->silent) {
+    *speakers = device->channels == ALC_MONO_SOFT ? AudioSpeakersMono : AudioSpeakersStereo;
+  } else {
+    *speakers = AudioSpeakersStereo;  // what OpenAL mixes positional sound for by default
+  }
+  return true;
+}
+
+bool PlatformAudioSetSpeakerConfig(AudioDevice* device, uint32_t) {
+  return LiveDevice(device);  // the output's layout is OpenAL's to choose
+}
+
+AudioBuffer* PlatformAudioCreatePrimary(AudioDevice* device) {
+  if (!LiveDevice(device)) return nullptr;
+  if (!Device.context && !MakeContext()) return nullptr;
+  AudioBuffer* buffer = NewBuffer();
+  if (buffer) buffer->primary = true;
+  return buffer;
+}
+
+AudioListener* PlatformAudioGetListener(AudioBuffer* primary) {
+  if (!primary || !primary->live || !primary->primary || !Device.context) return nullptr;
+  Listener.live = true;
+  return &Listener;
+}
+
+bool PlatformAudioSetFormat(AudioBuffer* primary, const AudioFormat* format) {
+  if (!primary || !primary->live || !primary->primary || !AudioFormatPlayable(*format)) {
+    return false;
+  }
+  ALCint channels = Device.channels, type = Device.type;
+  if (Device.loopback || Device.silent) {
+    LoopbackCalls calls;
+    channels = format->channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT;
+    type = format->bitsPerSample == 8 ? ALC_UNSIGNED_BYTE_SOFT : ALC_SHORT_SOFT;
+    if (!Loopback(&calls) ||
+        !calls.supported(Device.device, static_cast<ALCsizei>(format->samplesPerSecond),
+                         channels, type)) {
+      return false;
+    }
+  }
+  ALCint frequency = static_cast<ALCint>(format->samplesPerSecond);
+  if (channels == Device.channels && type == Device.type && frequency == Device.frequency) {
+    return true;
+  }
+  if (SourcesExist()) return false;  // the mix changes only before any sound exists
+  Device.channels = channels;
+  Device.type = type;
+  Device.frequency = frequency;
+  return MakeContext();
+}
+
+// --- Static buffers -------------------------------------------------------------------------
+
+AudioBuffer* PlatformAudioCreateBuffer(AudioDevice* device, const AudioFormat* format,
+                                       uint32_t bytes) {
+  if (!LiveDevice(device) || !Device.context || !AudioFormatPlayable(*format) || bytes == 0) {
+    return nullptr;
+  }
+  SampleBlock* block = nullptr;
+  for (SampleBlock& b : Blocks) {
+    if (b.users == 0) {
+      block = &b;
+      break;
+    }
+  }
+  AudioBuffer* buffer = block ? NewBuffer() : nullptr;
+  if (!buffer) return nullptr;
+  *block = SampleBlock{};
+  block->bytes = static_cast<uint8_t*>(std::calloc(bytes, 1));
+  alGetError();
+  if (block->bytes) alGenBuffers(1, &block->alBuffer);
+  if (!block->bytes || !AlOk()) {
+    std::free(block->bytes);
+    *block = SampleBlock{};
+    buffer->live = false;
+    return nullptr;
+  }
+  block->size = bytes;
+  block->users = 1;
+  block->format = *format;
+  buffer->samples = block;
+  if (!Upload(block) || !AddSource(buffer)) {
+    buffer->live = false;
+    ReleaseSamples(block);
+    return nullptr;
+  }
+  return buffer;
+}
+
+AudioBuffer* PlatformAudioDuplicate(AudioDevice* device, AudioBuffer* original) {
+  if (!LiveDevice(device) || !LiveStatic(original)) return nullptr;
+  AudioBuffer* buffer = NewBuffer();
+  if (!buffer) return nullptr;
+  buffer->samples = original->samples;
+  if (!AddSource(buffer)) return nullptr;
+  ++buffer->samples->users;
+  ALfloat gain = 1, pitch = 1, p[3] = {}, v[3] = {};
+  alGetSourcef(original->source, AL_GAIN, &gain);
+  alGetSourcef(original->source, AL_PITCH, &pitch);
+  alGetSourcefv(original->source, AL_POSITION, p);
+  alGetSourcefv(original->source, AL_VELOCITY, v);
+  alSourcef(buffer->source, AL_GAIN, gain);
+  alSourcef(buffer->source, AL_PITCH, pitch);
+  alSourcefv(buffer->source, AL_POSITION, p);
+  alSourcefv(buffer->source, AL_VELOCITY, v);
+  alGetError();
+  return buffer;
+}
+
+AudioBuffer3D* PlatformAudioGetBuffer3D(AudioBuffer* buffer) {
+  if (!LiveStatic(buffer)) return nullptr;
+  buffer->controls = AudioBuffer3D{buffer, true};
+  return &buffer->controls;
+}
+
+bool PlatformAudioLock(AudioBuffer* buffer, void** bytes, uint32_t* size) {
+  if (!LiveStatic(buffer)) return false;
+  *bytes = buffer->samples->bytes;
+  *size = buffer->samples->size;
+  return true;
+}
+
+bool PlatformAudioUnlock(AudioBuffer* buffer, void* bytes, uint32_t size) {
+  if (!LiveStatic(buffer) || bytes != buffer->samples->bytes || size > buffer->samples->size) {
+    return false;
+  }
+  return Upload(buffer->samples);
+}
+
+bool PlatformAudioPlay(AudioBuffer* buffer) {
+  if (!LiveStatic(buffer)) return false;
+  alGetError();
+  if (Playing(buffer)) return true;
+  alSourcePlay(buffer->source);
+  if (buffer->offset > 0) alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(buffer->offset));
+  buffer->offset = 0;
+  return AlOk();
+}
+
+bool PlatformAudioStop(AudioBuffer* buffer) {
+  if (!LiveStatic(buffer)) return false;
+  alGetError();
+  if (Playing(buffer)) {
+    ALint at = 0;
+    alGetSourcei(buffer->source, AL_BYTE_OFFSET, &at);
+    uint32_t frame = buffer->samples->format.blockAlign;
+    buffer->offset = at > 0 ? static_cast<uint32_t>(at) - static_cast<uint32_t>(at) % frame : 0;
+    alSourceStop(buffer->source);
+  }
+  return AlOk();
+}
+
+bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
+  if (!LiveStatic(buffer) || offset >= buffer->samples->size) return false;
+  uint32_t at = offset - offset % buffer->samples->format.blockAlign;
+  alGetError();
+  if (Playing(buffer)) {
+    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(at));
+  } else {
+    buffer->offset = at;
+  }
+  return AlOk();
+}
+
+bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
+  if (!LiveStatic(buffer)) return false;
+  alGetError();
+  ALint state = AL_STOPPED;
+  alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
+  if (!AlOk()) return false;
+  *status = state == AL_PLAYING ? AudioStatusPlaying : 0u;  // OpenAL never loses samples
+  return true;
+}
+
+bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
+  if (!LiveStatic(buffer)) return false;
+  if (volume > AudioVolumeMax) volume = AudioVolumeMax;
+  float gain = volume <= AudioVolumeMin ? 0.0f
+                                        : static_cast<float>(std::pow(10.0, volume / 2000.0));
+  alGetError();
+  alSourcef(buffer->source, AL_GAIN, gain);
+  return AlOk();
+}
+
+bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
+  if (!LiveStatic(buffer)) return false;
+  uint32_t own = buffer->samples->format.samplesPerSecond;
+  if (frequency == 0) frequency = own;
+  if (frequency < AudioFrequencyMin) frequency = AudioFrequencyMin;
+  if (frequency > AudioFrequencyMax) frequency = AudioFrequencyMax;
+  alGetError();
+  alSourcef(buffer->source, AL_PITCH, static_cast<float>(static_cast<double>(frequency) / own));
+  return AlOk();
+}
+
+bool PlatformAudioSetPosition(AudioBuffer3D* controls, float x, float y, float z) {
+  if (!controls || !controls->live || !LiveStatic(controls->owner)) return false;
+  alGetError();
+  alSource3f(controls->owner->source, AL_POSITION, x, y, -z);
+  return AlOk();
+}
+
+bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z) {
+  if (!controls || !controls->live || !LiveStatic(controls->owner)) return false;
+  alGetError();
+  alSource3f(controls->owner->source, AL_VELOCITY, x, y, -z);
+  return AlOk();
+}
+
+bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
+  if (listener != &Listener || !Listener.live || !Device.context) return false;
+  KeepTime();
+  alGetError();
+  alListener3f(AL_POSITION, x, y, -z);
+  return AlOk();
+}
+
+bool PlatformAudioSetListenerOrientation(AudioListener* listener, float frontX, float frontY,
+                                         float frontZ, float topX, float topY, float topZ) {
+  if (listener != &Listener || !Listener.live || !Device.context) return false;
+  const ALfloat orientation[6] = {frontX, frontY, -frontZ, topX, topY, -topZ};
+  alGetError();
+  alListenerfv(AL_ORIENTATION, orientation);
+  return AlOk();
+}
+
+void PlatformAudioRelease3D(AudioBuffer3D* controls) {
+  if (controls) controls->live = false;
+}
+
+void PlatformAudioReleaseListener(AudioListener* listener) {
+  if (listener == &Listener) Listener.live = false;
+}
+
+void PlatformAudioReleaseBuffer(AudioBuffer* buffer) {
+  if (!buffer || !buffer->live) return;
+  if (buffer->primary) {
+    *buffer = AudioBuffer{};  // the mix itself goes with the device
+    return;
+  }
+  ReleaseStatic(buffer);
+}

@@ -1,0 +1,530 @@
+// SDL backend: the display on SDL and OpenGL. Display modes are SDL's; full screen is SDL's
+// full-screen window at the chosen mode. Back buffers are framebuffer objects drawn top row
+// first (row 0 is the top of the picture), depth-stencil buffers are renderbuffers, and
+// presenting copies a back buffer to the window's framebuffer, stretched to the client area
+// and turned the right way up, then swaps. Textures keep their pixels in memory in their own
+// format and are expanded to 8-bit RGBA when they are next used after a lock. GL surfaces are
+// never lost.
+#include <cstring>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/platform_display.h"
+#include "platform/sdl/sdl_internal.h"
+
+struct PlatformDisplay {
+  bool exclusive;     ///< full screen and exclusive: display modes may be set
+  bool modeSet;       ///< the screen shows a mode set by PlatformSetDisplayMode
+  int32_t modeWidth;  ///< that mode
+  int32_t modeHeight;
+};
+
+namespace {
+
+SDL_GLContext Gl = nullptr;
+PlatformDisplay* Live = nullptr;
+PlatformSurface* CaptureTarget = nullptr;
+
+int DisplayIndex() {
+  SDL_Window* window = SdlMainWindow();
+  int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  return index < 0 ? 0 : index;
+}
+
+/// Bits per pixel as the game counts them: 4-byte modes are 32-bit even where SDL says 24.
+int32_t ModeBits(Uint32 format) {
+  int bytes = SDL_BYTESPERPIXEL(format);
+  return bytes == 4 ? 32 : bytes == 2 ? 16 : static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
+SurfaceDesc ModeDesc(const SDL_DisplayMode& mode) {
+  SurfaceDesc desc = {};
+  desc.flags = SdWidth | SdHeight | SdPixelFormat | SdPitch;
+  desc.width = mode.w;
+  desc.height = mode.h;
+  desc.format.size = PixelFormatSize;
+  desc.format.bitCount = static_cast<uint32_t>(ModeBits(mode.format));
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_ISPIXELFORMAT_INDEXED(mode.format)) {
+    desc.format.flags = PfPaletteIndexed8 | PfRgb;
+  } else {
+    desc.format.flags = PfRgb;
+    if (SDL_PixelFormatEnumToMasks(mode.format, &bpp, &r, &g, &b, &a)) {
+      desc.format.redMask = r;
+      desc.format.greenMask = g;
+      desc.format.blueMask = b;
+    }
+  }
+  desc.pitch = mode.w * SDL_BYTESPERPIXEL(mode.format);
+  return desc;
+}
+
+bool FindMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode* out) {
+  int display = DisplayIndex();
+  int n = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (mode.w == width && mode.h == height && ModeBits(mode.format) == bits) {
+      *out = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+PlatformSurface* NewSurface(SurfaceKind kind, const SurfaceDesc& desc) {
+  auto* s = new PlatformSurface{};
+  s->refs = 1;
+  s->kind = kind;
+  s->desc = desc;
+  return s;
+}
+
+void ClearGlErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDesc& desc) {
+  ClearGlErrors();
+  PlatformSurface* s = NewSurface(SurfaceKind::RenderTarget, desc);
+  s->desc.width = width;
+  s->desc.height = height;
+  s->desc.format.size = PixelFormatSize;
+  s->desc.format.flags = PfRgb;
+  s->desc.format.bitCount = 32;
+  s->desc.format.redMask = 0xFF0000;
+  s->desc.format.greenMask = 0xFF00;
+  s->desc.format.blueMask = 0xFF;
+  s->pitch = width * 4;
+  glGenRenderbuffers(1, &s->renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);  // no alpha, as X8R8G8B8
+  glGenFramebuffers(1, &s->framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, s->framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            s->renderbuffer);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete || glGetError() != GL_NO_ERROR) {
+    NoteFailure("cannot create a %dx%d back buffer", width, height);
+    PlatformReleaseSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool SizeAllowed(int32_t width, int32_t height) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+  return width > 0 && height > 0 && width <= most && height <= most;
+}
+
+int32_t TextureBytesPerPixel(const PixelFormat& f) {
+  if (f.flags & PfPaletteIndexed8) return 1;
+  if (f.flags & PfPaletteIndexedAny) return 0;  // below a byte: not offered
+  if (f.bitCount == 16) return 2;
+  if (f.bitCount == 32) return 4;
+  return 0;
+}
+
+uint8_t Expand(uint32_t pixel, uint32_t mask, uint8_t none) {
+  if (mask == 0) return none;
+  int shift = __builtin_ctz(mask);
+  uint32_t max = mask >> shift;
+  uint32_t v = (pixel & mask) >> shift;
+  if (max == 0xFF) return static_cast<uint8_t>(v);
+  return static_cast<uint8_t>((v * 255u + max / 2) / max);
+}
+
+/// Presents source into the client rectangle (dx0, dy0)-(dx1, dy1) of the window.
+bool PresentToWindow(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
+  SDL_Window* window = SdlMainWindow();
+  if (!source || source->kind != SurfaceKind::RenderTarget || !window || !SdlGlLive())
+    return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  ClearGlErrors();
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (dx0 > 0 || dy0 > 0 || dx1 < w || dy1 < h) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+  int sw = source->desc.width, sh = source->desc.height;
+  bool same = dx1 - dx0 == sw && dy1 - dy0 == sh;
+  // The back buffer's row 0 is the top; the window's framebuffer counts rows from the bottom.
+  glBlitFramebuffer(0, 0, sw, sh, dx0, h - dy0, dx1, h - dy1, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SDL_GL_SwapWindow(window);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+bool SdlGlLive() { return Gl != nullptr; }
+
+bool SdlEnsureGl() {
+  if (Gl) return true;
+  SDL_Window* window = SdlMainWindow();
+  if (!window) {
+    NoteFailure("cannot create a GL context: no window");
+    return false;
+  }
+  Gl = SDL_GL_CreateContext(window);
+  if (!Gl) {
+    NoteFailure("cannot create a GL context: %s", SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, Gl);
+  // Wait for the display's refresh where the driver can; nothing depends on it.
+  SDL_GL_SetSwapInterval(1);
+  glDisable(GL_DITHER);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  return true;
+}
+
+void SdlReleaseWindowResources() {
+  if (!Gl) return;
+  SDL_GL_MakeCurrent(SdlMainWindow(), nullptr);
+  SDL_GL_DeleteContext(Gl);
+  Gl = nullptr;
+}
+
+PlatformSurface* SdlCaptureTarget() { return CaptureTarget; }
+void SdlSetCaptureTarget(PlatformSurface* target) { CaptureTarget = target; }
+
+void SdlBindTexture(PlatformSurface* t) {
+  if (!t->texture) glGenTextures(1, &t->texture);
+  glBindTexture(GL_TEXTURE_2D, t->texture);
+  if (t->uploaded) return;
+  static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
+  int32_t w = t->desc.width, h = t->desc.height;
+  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const PixelFormat& f = t->desc.format;
+  int32_t bytes = TextureBytesPerPixel(f);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row = t->pixels + static_cast<size_t>(y) * static_cast<size_t>(t->pitch);
+    uint8_t* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    for (int32_t x = 0; x < w; ++x, out += 4) {
+      if (bytes == 1) {
+        if (t->palette) {
+          std::memcpy(out, t->palette->entries + 4 * row[x], 4);
+        } else {
+          out[0] = out[1] = out[2] = 0;
+          out[3] = 255;
+        }
+        continue;
+      }
+      uint32_t p = 0;
+      if (bytes == 2) {
+        p = static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+      } else {
+        std::memcpy(&p, row + 4 * x, 4);
+      }
+      out[0] = Expand(p, f.redMask, 0);
+      out[1] = Expand(p, f.greenMask, 0);
+      out[2] = Expand(p, f.blueMask, 0);
+      out[3] = (f.flags & PfAlphaPixels) ? Expand(p, f.alphaMask, 255) : 255;
+    }
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  t->uploaded = true;
+}
+
+PlatformDisplay* PlatformCreateDisplay() {
+  if (Live || !SdlEnsureVideo()) return nullptr;
+  Live = new PlatformDisplay{};
+  return Live;
+}
+
+void PlatformReleaseDisplay(PlatformDisplay* display) {
+  if (!display || display != Live) return;
+  PlatformRestoreDisplayMode(display);
+  delete display;
+  Live = nullptr;
+  CaptureTarget = nullptr;
+  SdlReleaseWindowResources();
+}
+
+bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback,
+                              void* context) {
+  if (!display || !callback) return false;
+  int index = DisplayIndex();
+  int n = SDL_GetNumDisplayModes(index);
+  if (n < 0) return false;
+  // SDL lists a size once per refresh rate; the display lists each size and depth once.
+  constexpr int Most = 256;
+  int32_t seen[Most][3];
+  int seenCount = 0;
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(index, i, &mode) != 0) continue;
+    int32_t bits = ModeBits(mode.format);
+    bool repeat = false;
+    for (int k = 0; k < seenCount && !repeat; ++k)
+      repeat = seen[k][0] == mode.w && seen[k][1] == mode.h && seen[k][2] == bits;
+    if (repeat) continue;
+    if (seenCount < Most) {
+      seen[seenCount][0] = mode.w;
+      seen[seenCount][1] = mode.h;
+      seen[seenCount][2] = bits;
+      ++seenCount;
+    }
+    SurfaceDesc desc = ModeDesc(mode);
+    if (callback(&desc, context) == EnumStop) break;
+  }
+  return true;
+}
+
+bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow*, uint32_t flags) {
+  if (!display || !SdlEnsureGl()) return false;
+  if (flags & CoopFullScreen) {
+    if (!(flags & CoopExclusive)) return false;
+    display->exclusive = true;
+    return true;
+  }
+  if (!(flags & CoopNormal)) return false;
+  if (display->exclusive || display->modeSet) PlatformRestoreDisplayMode(display);
+  display->exclusive = false;
+  return true;
+}
+
+bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height,
+                            int32_t bitsPerPixel, int32_t, uint32_t) {
+  SDL_Window* window = SdlMainWindow();
+  SDL_DisplayMode mode;
+  if (!display || !display->exclusive || !window ||
+      !FindMode(width, height, bitsPerPixel, &mode))
+    return false;
+  if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window, 0);
+    SdlNoteWindowResized();
+    return false;
+  }
+  display->modeSet = true;
+  display->modeWidth = width;
+  display->modeHeight = height;
+  SdlNoteWindowResized();
+  return true;
+}
+
+bool PlatformRestoreDisplayMode(PlatformDisplay* display) {
+  if (!display) return false;
+  SDL_Window* window = SdlMainWindow();
+  if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    SDL_SetWindowFullscreen(window, 0);
+    SdlNoteWindowResized();
+  }
+  display->modeSet = false;
+  return true;
+}
+
+PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
+  if (!display || !desc || !SdlEnsureGl()) return nullptr;
+  SurfaceDesc d = *desc;
+  if (!(d.flags & SdCaps)) return nullptr;
+  bool sized = (d.flags & SdWidth) && (d.flags & SdHeight);
+  if (d.caps & CapsPrimarySurface) {
+    PlatformSurface* primary = NewSurface(SurfaceKind::Primary, d);
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(DisplayIndex(), &desktop) == 0) {
+      primary->desc.width = desktop.w;
+      primary->desc.height = desktop.h;
+    }
+    if (!(d.caps & CapsFlip)) return primary;
+    // A flip chain exists only on a screen that shows the mode the program set.
+    if (!display->exclusive || !display->modeSet || !(d.flags & SdBackBufferCount) ||
+        d.backBufferCount < 1) {
+      PlatformReleaseSurface(primary);
+      return nullptr;
+    }
+    primary->desc.width = display->modeWidth;
+    primary->desc.height = display->modeHeight;
+    SurfaceDesc back = d;
+    back.caps = (d.caps & ~(CapsPrimarySurface | CapsFrontBuffer)) | CapsBackBuffer;
+    primary->chainBack = NewRenderTarget(display->modeWidth, display->modeHeight, back);
+    if (!primary->chainBack) {
+      PlatformReleaseSurface(primary);
+      return nullptr;
+    }
+    primary->chainBack->chainPrimary = primary;
+    return primary;
+  }
+  if (!sized || !SizeAllowed(d.width, d.height)) return nullptr;
+  if (d.caps & CapsZBuffer) {
+    if (!(d.flags & SdPixelFormat) || !(d.format.flags & PfZBuffer)) return nullptr;
+    ClearGlErrors();
+    PlatformSurface* s = NewSurface(SurfaceKind::Depth, d);
+    glGenRenderbuffers(1, &s->renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
+    if (glGetError() != GL_NO_ERROR) {
+      PlatformReleaseSurface(s);
+      return nullptr;
+    }
+    return s;
+  }
+  if (d.caps & CapsTexture) {
+    int32_t bytes = (d.flags & SdPixelFormat) ? TextureBytesPerPixel(d.format) : 0;
+    if (bytes == 0 || (bytes > 1 && !(d.format.flags & PfRgb))) return nullptr;
+    PlatformSurface* s = NewSurface(SurfaceKind::Texture, d);
+    s->pitch = d.width * bytes;
+    size_t size = static_cast<size_t>(s->pitch) * static_cast<size_t>(d.height);
+    s->pixels = new uint8_t[size];
+    std::memset(s->pixels, 0, size);
+    return s;
+  }
+  if (d.caps & CapsOffscreenPlain) return NewRenderTarget(d.width, d.height, d);
+  return nullptr;
+}
+
+void PlatformReleaseSurface(PlatformSurface* s) {
+  if (!s || --s->refs > 0) return;
+  if (s == CaptureTarget) CaptureTarget = nullptr;
+  if (s->chainBack) {
+    s->chainBack->chainPrimary = nullptr;
+    PlatformReleaseSurface(s->chainBack);
+  }
+  if (s->attachedDepth) {
+    s->attachedDepth->attachedToTarget = false;
+    PlatformReleaseSurface(s->attachedDepth);
+  }
+  if (SdlGlLive()) {
+    if (s->framebuffer) glDeleteFramebuffers(1, &s->framebuffer);
+    if (s->renderbuffer) glDeleteRenderbuffers(1, &s->renderbuffer);
+    if (s->texture) glDeleteTextures(1, &s->texture);
+  }
+  PlatformReleasePalette(s->palette);
+  delete[] s->pixels;
+  delete s;
+}
+
+PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
+  if (!surface) return nullptr;
+  PlatformSurface* found = nullptr;
+  if ((caps & CapsBackBuffer) && surface->chainBack) found = surface->chainBack;
+  else if ((caps & CapsZBuffer) && surface->attachedDepth) found = surface->attachedDepth;
+  if (found) ++found->refs;
+  return found;
+}
+
+bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
+  if (!surface || !attached || surface->kind != SurfaceKind::RenderTarget ||
+      attached->kind != SurfaceKind::Depth || surface->attachedDepth ||
+      attached->attachedToTarget || surface->desc.width != attached->desc.width ||
+      surface->desc.height != attached->desc.height || !SdlGlLive())
+    return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            attached->renderbuffer);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!complete) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) return false;
+  surface->attachedDepth = attached;
+  attached->attachedToTarget = true;
+  ++attached->refs;
+  return true;
+}
+
+bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
+  if (!surface) return false;
+  PlatformSurface* depth = surface->attachedDepth;
+  if (!depth) return true;
+  if (SdlGlLive()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  surface->attachedDepth = nullptr;
+  depth->attachedToTarget = false;
+  PlatformReleaseSurface(depth);
+  return true;
+}
+
+bool PlatformSetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow*) {
+  // The window's framebuffer only ever shows the window: output is confined already.
+  return display && primary && primary->kind == SurfaceKind::Primary;
+}
+
+bool PlatformSurfaceIsLost(PlatformSurface*) { return false; }
+bool PlatformRestoreSurface(PlatformSurface* surface) { return surface != nullptr; }
+bool PlatformRestoreAllSurfaces(PlatformDisplay* display) { return display != nullptr; }
+
+bool PlatformFlip(PlatformSurface* primary, uint32_t) {
+  if (!primary || !primary->chainBack) return false;
+  int w = 0, h = 0;
+  SdlClientSize(&w, &h);
+  SDL_Window* window = SdlMainWindow();
+  if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+  return PresentToWindow(primary->chainBack, 0, 0, w, h);
+}
+
+bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source,
+                  uint32_t) {
+  SDL_Window* window = SdlMainWindow();
+  if (!primary || primary->kind != SurfaceKind::Primary || !dest || !window) return false;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  return PresentToWindow(source, dest->left - x, dest->top - y, dest->right - x,
+                         dest->bottom - y);
+}
+
+bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
+  if (!surface || !out) return false;
+  *out = surface->desc;
+  out->flags |= SdWidth | SdHeight | SdCaps | SdPixelFormat | SdPitch;
+  out->pitch = surface->pitch;
+  return true;
+}
+
+bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
+  if (!surface || !out || surface->kind != SurfaceKind::Texture || surface->locked) return false;
+  surface->locked = true;
+  *out = SurfaceLock{surface->pixels, surface->pitch, surface->desc.width, surface->desc.height};
+  return true;
+}
+
+bool PlatformUnlockSurface(PlatformSurface* surface) {
+  if (!surface || !surface->locked) return false;
+  surface->locked = false;
+  surface->uploaded = false;
+  return true;
+}
+
+PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
+                                       const uint8_t entries[4 * PaletteEntryCount]) {
+  if (!display || !entries || !(caps & PalCaps8Bit)) return nullptr;
+  auto* palette = new PlatformPalette{};
+  palette->refs = 1;
+  std::memcpy(palette->entries, entries, sizeof palette->entries);
+  if (!(caps & PalCapsAlpha))
+    for (int i = 0; i < PaletteEntryCount; ++i) palette->entries[4 * i + 3] = 255;
+  return palette;
+}
+
+void PlatformReleasePalette(PlatformPalette* palette) {
+  if (palette && --palette->refs == 0) delete palette;
+}
+
+bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
+  if (!surface || surface->kind != SurfaceKind::Texture ||
+      !(surface->desc.format.flags & PfPaletteIndexed8))
+    return false;
+  if (palette) ++palette->refs;
+  PlatformReleasePalette(surface->palette);
+  surface->palette = palette;
+  surface->uploaded = false;
+  return true;
+}

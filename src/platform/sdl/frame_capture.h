@@ -1,0 +1,19 @@
+// Reading back what the SDL backend's 3D device drew, and writing it as a PNG file: for tests
+// and tools that want pictures. Only code linked with the SDL backend includes this.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct PlatformSurface;
+
+/// Reads the back buffer the 3D device last drew to: width x height pixels of 4 bytes (red,
+/// green, blue, alpha), top row first. False when no device has drawn.
+bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height);
+
+/// The same for one back buffer (an off-screen surface or a flip chain's back buffer).
+bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
+                            int* height);
+
+/// Writes width x height RGBA pixels, top row first, as an 8-bit RGBA PNG file. False (and no
+/// complete file) on failure.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height);

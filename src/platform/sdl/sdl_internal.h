@@ -1,0 +1,79 @@
+// Shared state of the SDL backend's modules: SDL's video start-up, the one main window, and the
+// hooks by which the window module tells the display and device modules about the window.
+// Only files of this backend include it.
+#pragma once
+#include <SDL.h>
+
+#include "platform/platform_window.h"
+
+/// Starts SDL's video subsystem once; false (with a failure note) when it cannot start.
+bool SdlEnsureVideo();
+
+/// The SDL window behind the main window; none before creation and after destruction.
+SDL_Window* SdlMainWindow();
+
+/// The main window's current client size as the window system reports it.
+void SdlClientSize(int* width, int* height);
+
+/// Called by the window module just before the SDL window is destroyed, so that a GL context
+/// still bound to it is released first.
+void SdlReleaseWindowResources();
+
+/// Resynchronises the window module's idea of the client size after the display module has
+/// resized the window itself (a full-screen switch), and delivers Size when it changed.
+void SdlNoteWindowResized();
+
+// --- The display's GL side, shared by the display and device modules ------------------------
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+
+#include "platform/platform_display.h"
+
+/// What a surface is on GL.
+enum class SurfaceKind : uint8_t {
+  Primary,       ///< the window's own framebuffer (with a flip chain's back buffer, or alone)
+  RenderTarget,  ///< a back buffer: a framebuffer object with a colour renderbuffer
+  Depth,         ///< a depth-stencil renderbuffer
+  Texture,       ///< a texture with its pixels kept in memory for locking
+};
+
+struct PlatformSurface {
+  int32_t refs;
+  SurfaceKind kind;
+  SurfaceDesc desc;                ///< as created (width, height, caps, format)
+  PlatformSurface* chainBack;      ///< a flip chain's back buffer (primary surfaces)
+  PlatformSurface* chainPrimary;   ///< the chain a back buffer belongs to (none when alone)
+  PlatformSurface* attachedDepth;  ///< the depth-stencil buffer of a render target
+  bool attachedToTarget;           ///< a depth buffer that a render target holds
+  GLuint framebuffer;              ///< render targets
+  GLuint renderbuffer;             ///< colour (render targets) or depth-stencil storage
+  GLuint texture;                  ///< textures
+  uint8_t* pixels;                 ///< textures: height rows of pitch bytes
+  int32_t pitch;
+  bool locked;
+  bool uploaded;                   ///< the GL texture holds the current pixels
+  PlatformPalette* palette;        ///< palettised textures
+};
+
+struct PlatformPalette {
+  int32_t refs;
+  uint8_t entries[4 * PaletteEntryCount];  ///< red, green, blue, alpha
+};
+
+/// True while a GL context exists and is current on the main window.
+bool SdlGlLive();
+
+/// Makes sure the GL context exists (created on the main window). False when it cannot.
+bool SdlEnsureGl();
+
+/// Brings a texture's GL copy up to date with its pixels (expanded to RGBA8) and binds it to
+/// the active texture unit.
+void SdlBindTexture(PlatformSurface* texture);
+
+/// The device's render target last drawn to, for frame capture; none when there is none.
+PlatformSurface* SdlCaptureTarget();
+void SdlSetCaptureTarget(PlatformSurface* target);

@@ -1,0 +1,439 @@
+// SDL backend: the main window and its message queue. SDL's events are translated into our
+// messages; window calls that a classic window system answers with messages (placement,
+// destruction, SendMessage) enter the window procedure before they return. A user's resize
+// is offered to the procedure as Sizing first, and the rectangle it returns is applied.
+#include <climits>
+
+#include "platform/failure.h"
+#include "platform/platform_clock.h"
+#include "platform/platform_window.h"
+#include "platform/sdl/sdl_internal.h"
+
+struct PlatformWindow {
+  SDL_Window* sdl;
+  WindowStyle style;
+  int32_t clientX, clientY;  ///< client origin last told to the procedure
+  int32_t clientW, clientH;  ///< client size last told to the procedure
+  bool minimized;
+};
+
+namespace {
+
+constexpr int QueueCapacity = 512;
+
+struct WindowState {
+  WindowProc proc = nullptr;
+  bool live = false;
+  PlatformWindow window = {};
+  Message queue[QueueCapacity] = {};
+  int head = 0;
+  int count = 0;
+  // Border sizes of a framed window as the window system last reported them (0 when unknown).
+  int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+};
+
+WindowState State;
+
+void Push(const Message& message) {
+  if (State.count == QueueCapacity) return;
+  State.queue[(State.head + State.count) % QueueCapacity] = message;
+  ++State.count;
+}
+
+bool ClosePending() {
+  for (int i = 0; i < State.count; ++i)
+    if (State.queue[(State.head + i) % QueueCapacity].kind == MessageKind::Close) return true;
+  return false;
+}
+
+int64_t Deliver(PlatformWindow* window, Message* message) {
+  return State.proc ? State.proc(window, message) : 0;
+}
+
+bool IsFullScreen(const PlatformWindow* window) {
+  return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+/// Border sizes of the window as it is now: none for popups and full screen.
+void Borders(const PlatformWindow* window, int* l, int* t, int* r, int* b) {
+  *l = *t = *r = *b = 0;
+  if (window->style != WindowStyle::Framed || IsFullScreen(window)) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0) {
+    State.borderLeft = left;
+    State.borderTop = top;
+    State.borderRight = right;
+    State.borderBottom = bottom;
+  }
+  *l = State.borderLeft;
+  *t = State.borderTop;
+  *r = State.borderRight;
+  *b = State.borderBottom;
+}
+
+void CurrentClient(const PlatformWindow* window, int* x, int* y, int* w, int* h) {
+  SDL_GetWindowPosition(window->sdl, x, y);
+  SDL_GetWindowSize(window->sdl, w, h);
+}
+
+/// Tells the procedure about a changed client origin or size (sent at once, or posted).
+void ReportPlacement(PlatformWindow* window, bool send) {
+  int x = 0, y = 0, w = 0, h = 0;
+  CurrentClient(window, &x, &y, &w, &h);
+  if (x != window->clientX || y != window->clientY) {
+    window->clientX = x;
+    window->clientY = y;
+    Message move = {};
+    move.kind = MessageKind::Move;
+    move.x = x;
+    move.y = y;
+    if (send) Deliver(window, &move); else Push(move);
+  }
+  if (!window->minimized && (w != window->clientW || h != window->clientH)) {
+    window->clientW = w;
+    window->clientH = h;
+    Message size = {};
+    size.kind = MessageKind::Size;
+    size.sizeKind = SizeRestored;
+    size.width = w;
+    size.height = h;
+    if (send) Deliver(window, &size); else Push(size);
+  }
+}
+
+/// A size change that the window system reports and that we did not ask for: the user is
+/// dragging a border. The procedure sees the proposed outer rectangle first (Sizing) and
+/// may change it; the rectangle it leaves is applied.
+void UserResized(PlatformWindow* window) {
+  int x = 0, y = 0, w = 0, h = 0;
+  CurrentClient(window, &x, &y, &w, &h);
+  if (window->minimized || (w == window->clientW && h == window->clientH)) return;
+  if (window->style == WindowStyle::Framed && !IsFullScreen(window) &&
+      (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) == 0) {
+    int l, t, r, b;
+    Borders(window, &l, &t, &r, &b);
+    Message sizing = {};
+    sizing.kind = MessageKind::Sizing;
+    bool wide = w != window->clientW, tall = h != window->clientH;
+    sizing.edge = wide && tall ? SizingBottomRight : wide ? SizingRight : SizingBottom;
+    sizing.rect = WindowRect{x - l, y - t, x + w + r, y + h + b};
+    Deliver(window, &sizing);
+    int cw = sizing.rect.right - sizing.rect.left - l - r;
+    int ch = sizing.rect.bottom - sizing.rect.top - t - b;
+    if (cw > 0 && ch > 0 && (cw != w || ch != h)) SDL_SetWindowSize(window->sdl, cw, ch);
+  }
+  ReportPlacement(window, false);
+}
+
+KeyCode TranslateKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return KeyCode::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return KeyCode::Control;
+    case SDLK_F1: return KeyCode::F1;
+    case SDLK_F2: return KeyCode::F2;
+    default: return KeyCode::Other;
+  }
+}
+
+void PushKind(MessageKind kind) {
+  Message m = {};
+  m.kind = kind;
+  Push(m);
+}
+
+void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      if (!ClosePending()) PushKind(MessageKind::Close);
+      break;
+    case SDL_WINDOWEVENT_MOVED: ReportPlacement(window, false); break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: UserResized(window); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!window->minimized) {
+        window->minimized = true;
+        Message size = {};
+        size.kind = MessageKind::Size;
+        size.sizeKind = SizeMinimized;
+        Push(size);
+      }
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+      bool wasMinimized = window->minimized;
+      window->minimized = false;
+      int x, y, w, h;
+      CurrentClient(window, &x, &y, &w, &h);
+      if (wasMinimized || w != window->clientW || h != window->clientH) {
+        window->clientW = w;
+        window->clientH = h;
+        Message size = {};
+        size.kind = MessageKind::Size;
+        size.sizeKind = e.event == SDL_WINDOWEVENT_MAXIMIZED ? SizeMaximized : SizeRestored;
+        size.width = w;
+        size.height = h;
+        Push(size);
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED: PushKind(MessageKind::Paint); break;
+    default: PushKind(MessageKind::Other); break;
+  }
+}
+
+void Translate(const SDL_Event& e) {
+  PlatformWindow* window = State.live ? &State.window : nullptr;
+  switch (e.type) {
+    case SDL_QUIT:
+      // Closing the last window or an interrupt: both ask the window to close.
+      if (window && !ClosePending()) PushKind(MessageKind::Close);
+      return;
+    case SDL_WINDOWEVENT:
+      if (window && e.window.windowID == SDL_GetWindowID(window->sdl))
+        TranslateWindowEvent(window, e.window);
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Message m = {};
+      m.kind = e.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+      m.key = TranslateKey(e.key.keysym.sym);
+      Push(m);
+      return;
+    }
+    case SDL_MOUSEMOTION: {
+      Message m = {};
+      m.kind = MessageKind::MouseMove;
+      m.x = e.motion.x;
+      m.y = e.motion.y;
+      Push(m);
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      Message m = {};
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        m.kind = down ? MessageKind::LButtonDown : MessageKind::LButtonUp;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        m.kind = down ? MessageKind::RButtonDown : MessageKind::RButtonUp;
+      } else {
+        m.kind = MessageKind::Other;
+        Push(m);
+        return;
+      }
+      m.x = e.button.x;
+      m.y = e.button.y;
+      Push(m);
+      return;
+    }
+    case SDL_MOUSEWHEEL: PushKind(MessageKind::Other); return;
+    default: return;  // events of other subsystems are not the window's
+  }
+}
+
+/// Moves SDL's waiting events into our queue.
+void Pump() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_Event e;
+  while (State.count < QueueCapacity && SDL_PollEvent(&e)) Translate(e);
+}
+
+}  // namespace
+
+SDL_Window* SdlMainWindow() { return State.live ? State.window.sdl : nullptr; }
+
+void SdlClientSize(int* width, int* height) {
+  *width = *height = 0;
+  if (State.live) SDL_GetWindowSize(State.window.sdl, width, height);
+}
+
+void SdlNoteWindowResized() {
+  if (State.live) ReportPlacement(&State.window, true);
+}
+
+bool PlatformRegisterWindowClass(const char*, WindowProc proc) {
+  if (!SdlEnsureVideo()) return false;
+  State.proc = proc;
+  return true;
+}
+
+void PlatformDesktopSize(int32_t* width, int32_t* height) {
+  SDL_DisplayMode mode;
+  if (SdlEnsureVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    *width = mode.w;
+    *height = mode.h;
+    return;
+  }
+  *width = 640;  // no display to ask: the smallest size the game is laid out for
+  *height = 480;
+}
+
+PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle style, int32_t x,
+                                     int32_t y, int32_t width, int32_t height) {
+  if (State.live || !SdlEnsureVideo()) return nullptr;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                 (style == WindowStyle::Framed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
+  // The borders are not known before the window exists: the outer size is the client size.
+  int px = x == WindowDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : x;
+  int py = y == WindowDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : y;
+  int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_Window* sdl = SDL_CreateWindow(title, px, py, w, h, flags);
+  if (!sdl) {
+    // The frame is drawn in an off-screen buffer with its own depth and stencil; the window
+    // itself can do without them.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    sdl = SDL_CreateWindow(title, px, py, w, h, flags);
+  }
+  if (!sdl) {
+    NoteFailure("cannot create the window: %s", SDL_GetError());
+    return nullptr;
+  }
+  State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false};
+  CurrentClient(&State.window, &State.window.clientX, &State.window.clientY,
+                &State.window.clientW, &State.window.clientH);
+  State.live = true;
+  return &State.window;
+}
+
+void PlatformDestroyWindow(PlatformWindow* window) {
+  if (!window || !State.live || window != &State.window) return;
+  Message destroy = {};
+  destroy.kind = MessageKind::Destroy;
+  Deliver(window, &destroy);
+  if (!State.live) return;  // destroyed again from inside the procedure
+  SDL_CaptureMouse(SDL_FALSE);
+  SdlReleaseWindowResources();
+  State.live = false;
+  SDL_DestroyWindow(window->sdl);
+  window->sdl = nullptr;
+}
+
+void PlatformAdjustWindowRect(WindowStyle style, WindowRect* rect) {
+  if (style != WindowStyle::Framed) return;
+  if (State.live) {
+    int l, t, r, b;
+    WindowStyle kept = State.window.style;
+    State.window.style = WindowStyle::Framed;
+    Borders(&State.window, &l, &t, &r, &b);
+    State.window.style = kept;
+  }
+  rect->left -= State.borderLeft;
+  rect->top -= State.borderTop;
+  rect->right += State.borderRight;
+  rect->bottom += State.borderBottom;
+}
+
+WindowStyle PlatformGetWindowStyle(PlatformWindow* window) { return window->style; }
+
+void PlatformSetWindowStyle(PlatformWindow* window, WindowStyle style) {
+  window->style = style;
+  bool framed = style == WindowStyle::Framed;
+  SDL_SetWindowBordered(window->sdl, framed ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window->sdl, framed ? SDL_TRUE : SDL_FALSE);
+}
+
+void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t width,
+                          int32_t height, bool keepPosition) {
+  int l, t, r, b;
+  Borders(window, &l, &t, &r, &b);
+  int cw = width - l - r, ch = height - t - b;
+  if (cw < 1) cw = 1;
+  if (ch < 1) ch = 1;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->sdl, &w, &h);
+  if (w != cw || h != ch) SDL_SetWindowSize(window->sdl, cw, ch);
+  if (!keepPosition) SDL_SetWindowPosition(window->sdl, x + l, y + t);
+  ReportPlacement(window, true);
+}
+
+WindowRect PlatformGetWindowRect(PlatformWindow* window) {
+  int l, t, r, b, x, y, w, h;
+  Borders(window, &l, &t, &r, &b);
+  CurrentClient(window, &x, &y, &w, &h);
+  return WindowRect{x - l, y - t, x + w + r, y + h + b};
+}
+
+WindowRect PlatformGetClientRect(PlatformWindow* window) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->sdl, &w, &h);
+  return WindowRect{0, 0, w, h};
+}
+
+void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y) {
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window->sdl, &wx, &wy);
+  *x += wx;
+  *y += wy;
+}
+
+void PlatformShowWindow(PlatformWindow* window, int32_t) { SDL_ShowWindow(window->sdl); }
+
+void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
+void PlatformReleaseCapture() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_CaptureMouse(SDL_FALSE);
+}
+
+int64_t PlatformSendMessage(PlatformWindow* window, Message* message) {
+  return Deliver(window, message);
+}
+
+int64_t PlatformDefWindowProc(PlatformWindow* window, Message* message) {
+  if (message->kind == MessageKind::Close) PlatformDestroyWindow(window);
+  return 0;
+}
+
+bool PlatformPeekMessage(Message* out) {
+  if (State.count == 0) Pump();
+  if (State.count == 0) return false;
+  *out = State.queue[State.head];
+  State.head = (State.head + 1) % QueueCapacity;
+  --State.count;
+  return true;
+}
+
+int64_t PlatformDispatchMessage(Message* message) {
+  if (message->kind == MessageKind::Quit) return 0;
+  return Deliver(State.live ? &State.window : nullptr, message);
+}
+
+void PlatformWaitMessage(int64_t deadline) {
+  if (State.count == 0) Pump();
+  if (State.count > 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_Event e;
+  if (deadline == INT64_MAX) {
+    while (State.count == 0 && SDL_WaitEvent(&e)) Translate(e);
+    return;
+  }
+  int64_t frequency = 0, now = 0;
+  bool timed = PlatformQueryFrequency(&frequency) && PlatformQueryCounter(&now);
+  for (;;) {
+    int ms = 16;  // no clock to measure against: wait about one frame at most
+    if (timed) {
+      if (now >= deadline) return;
+      // Round up so that the wait ends at or after the deadline, never just before it.
+      double wait = static_cast<double>(deadline - now) * 1000.0 / static_cast<double>(frequency);
+      ms = wait >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(wait) + 1;
+    }
+    if (!SDL_WaitEventTimeout(&e, ms)) return;
+    Translate(e);
+    Pump();
+    if (State.count > 0 || !timed || !PlatformQueryCounter(&now)) return;
+  }
+}
+
+void PlatformPostQuitMessage(int32_t exitCode) {
+  Message quit = {};
+  quit.kind = MessageKind::Quit;
+  quit.command = static_cast<uint32_t>(exitCode);
+  Push(quit);
+}
