@@ -1,0 +1,148 @@
+// Reading images, walking a texture source's entries and chains within their bytes, and the
+// channel-mask analysis of device formats.
+#include "graphics/image_format.h"
+
+#include <cstdlib>
+
+#include "graphics/d3d_context.h"
+#include "resource/decompress.h"
+
+bool ReadImageHeader(Extent entry, int64_t offset, ImageHeader* out) {
+  if (!ExtentHas(entry, offset, ImageHeaderBytes)) return false;
+  const uint8_t* p = entry.data + offset;
+  out->headerSize = LoadU32(p);
+  out->width = LoadU16(p + 4);
+  out->height = LoadU16(p + 6);
+  out->pixelFormat = p[8];
+  out->nextOffset = LoadU32(p + 12);
+  out->pixelsOffset = LoadU32(p + 16);
+  out->paletteOffset = LoadU32(p + 20);
+  return true;
+}
+
+bool ImageIsComplete(Extent entry, int64_t offset, const ImageHeader& header) {
+  if (header.headerSize < static_cast<uint32_t>(ImageHeaderBytes)) return false;
+  int64_t bytesPerPixel;
+  if (header.pixelFormat == ImagePixels32) {
+    bytesPerPixel = 4;
+  } else if (header.pixelFormat == ImagePixels8) {
+    bytesPerPixel = 1;
+    if (!ExtentHas(entry, offset + header.paletteOffset, ImagePaletteBytes)) return false;
+  } else {
+    return false;
+  }
+  int64_t bytes = static_cast<int64_t>(header.width) * header.height * bytesPerPixel;
+  return ExtentHas(entry, offset + header.pixelsOffset, bytes);
+}
+
+bool WalkImageChain(Extent entry, ImageVisitor visit, void* context) {
+  int64_t offset = 0;
+  for (;;) {
+    ImageHeader header;
+    if (!ReadImageHeader(entry, offset, &header)) return false;
+    if (visit && !visit(entry, offset, header, context)) return true;
+    if (header.nextOffset == 0) return true;
+    // Links only go forward, so the walk ends within the entry.
+    offset += header.nextOffset;
+  }
+}
+
+bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void* context) {
+  int32_t count = 1;
+  if (flags & TextureArchive) {
+    count = ContainerCount(source);
+    if (count < 0) return false;
+  } else if (!ExtentValid(source)) {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    Extent entry = (flags & TextureArchive) ? ContainerEntry(source, i) : source;
+    if (!ExtentValid(entry)) return false;
+    uint8_t* buffer = nullptr;
+    if (flags & TextureCompressed) {
+      int32_t size = CompressedBlockSize(entry);
+      if (size < 0) return false;
+      buffer = DecompressBlock(nullptr, entry);
+      if (!buffer && size > 0) return false;
+      entry = Extent{buffer, size};
+      if (!buffer) {
+        // An empty block decodes to no bytes: an entry without images.
+        static uint8_t none;
+        entry = Extent{&none, 0};
+      }
+    }
+    bool more = visit(entry, context);
+    std::free(buffer);
+    if (!more) break;
+  }
+  return true;
+}
+
+namespace {
+
+struct CountState {
+  uint32_t layout;
+  int64_t images;
+  bool damaged;
+  bool checkImages;
+};
+
+bool CountImage(Extent entry, int64_t offset, const ImageHeader& header, void* context) {
+  auto* s = static_cast<CountState*>(context);
+  if (s->checkImages && !ImageIsComplete(entry, offset, header)) s->damaged = true;
+  ++s->images;
+  return true;
+}
+
+bool CountEntry(Extent entry, void* context) {
+  auto* s = static_cast<CountState*>(context);
+  if (s->layout == TextureLayoutSingle) {
+    ++s->images;
+  } else if (!WalkImageChain(entry, CountImage, s)) {
+    s->damaged = true;
+  }
+  // Counts beyond the slot table cannot be registered anyway.
+  if (s->images > TextureSlotCapacity) s->damaged = true;
+  return !s->damaged;
+}
+
+int32_t Count(Extent source, uint32_t flags, bool checkImages) {
+  CountState s = {flags & TextureLayoutMask, 0, false, checkImages};
+  if (s.layout != TextureLayoutSingle && s.layout != TextureLayoutChain) return -1;
+  if (!WalkTextureEntries(source, flags, CountEntry, &s) || s.damaged) return -1;
+  return static_cast<int32_t>(s.images);
+}
+
+}  // namespace
+
+int32_t CountTextureImages(Extent source, uint32_t flags) { return Count(source, flags, false); }
+
+bool ValidateTextureSource(Extent source, uint32_t flags, int32_t* images) {
+  int32_t n = Count(source, flags, (flags & TextureLayoutMask) == TextureLayoutChain);
+  if (images) *images = n;
+  return n >= 0;
+}
+
+bool AnalyseChannelMasks(const PixelFormat& format, PixelConversion* out) {
+  if (format.bitCount == 0 || format.bitCount > 32) return false;
+  const uint32_t masks[4] = {format.redMask, format.greenMask, format.blueMask, format.alphaMask};
+  ChannelMove* moves[4] = {&out->red, &out->green, &out->blue, &out->alpha};
+  for (int c = 0; c < 4; ++c) {
+    uint32_t m = masks[c];
+    int32_t bits = 0, shift = 0;
+    bool seen = false;
+    for (uint32_t i = 0; i < format.bitCount; ++i) {
+      if (m >> i & 1u) {
+        ++bits;
+        seen = true;
+      } else if (!seen) {
+        ++shift;
+      }
+    }
+    uint64_t run = ((uint64_t{1} << bits) - 1) << shift;
+    if (static_cast<uint64_t>(m) != run) return false;
+    *moves[c] = ChannelMove{m, shift + bits - 8};
+  }
+  out->bitCount = format.bitCount;
+  return true;
+}
