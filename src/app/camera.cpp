@@ -60,8 +60,8 @@ void CCamera::SetTarget(const Mat4* target) { Target = target; }
 
 void CCamera::Update(uint32_t input) {
   Projection = CameraProjection();
-  const Vec3 target = Target ? Vec3{Target->m[3][0], Target->m[3][1], Target->m[3][2]}
-                             : Vec3{0.0f, 0.0f, 0.0f};
+  const Vec3 target =
+      Target ? Vec3{Target->m[3][0], Target->m[3][1], Target->m[3][2]} : Vec3{0.0f, 0.0f, 0.0f};
 
   // The axes of the current eye: the inverse of the look-at from the eye to the target has
   // the rows -right, up, -forward. An eye at the target has no axes (and no distance to

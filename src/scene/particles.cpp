@@ -6,12 +6,15 @@
 #include "math/vector.h"
 #include "resource/archives.h"
 
+// clang-format off
 const ParticlePreset ParticlePresets[ParticlePresetCount] = {
-    {1.5f, 1.5f, 0, {0.0f, 0.0f, 0.25f, 0.25f}, 0xFFB0C0FFu, -0.5f, 60, ParticleUpdate,
-     ParticleDrawBillboard},
-    {1.0f, 1.0f, -1, {0.0f, 0.0f, 1.0f, 1.0f}, 0x80FFFFFFu, -0.5f, 30, ParticleUpdate,
-     ParticleDrawBillboard},
+    // half size   texture  uv                          colour       depth  life
+    {1.5f, 1.5f,   0,       {0.0f, 0.0f, 0.25f, 0.25f}, 0xFFB0C0FFu, -0.5f, 60,
+     ParticleUpdate, ParticleDrawBillboard},
+    {1.0f, 1.0f,   -1,      {0.0f, 0.0f, 1.0f, 1.0f},   0x80FFFFFFu, -0.5f, 30,
+     ParticleUpdate, ParticleDrawBillboard},
 };
+// clang-format on
 
 ParticleSystem Particles = {};
 
@@ -143,8 +146,7 @@ void SortParticlesByDepth(CCamera* camera) {
     const float z = v.z;
     // Outside the open depth range (or not a number): not drawn this frame.
     if (!(z < farDepth && z > nearDepth)) continue;
-    const double mapped =
-        (2.0 / ((static_cast<double>(z) - nearDepth) * k + 1.0) - 1.0) * 255.0;
+    const double mapped = (2.0 / ((static_cast<double>(z) - nearDepth) * k + 1.0) - 1.0) * 255.0;
     int32_t b = mapped <= 0.0 ? 0 : mapped >= 255.0 ? 255 : static_cast<int32_t>(mapped);
     p->bucketNext = Particles.buckets[b];
     Particles.buckets[b] = p;

@@ -67,12 +67,12 @@ struct Particle {
 
 /// The particle system's static state.
 struct ParticleSystem {
-  float nearDepth;                            ///< view depth at and before which none is drawn
-  Particle* head;                             ///< the live list, newest first
-  Particle pool[ParticleCapacity];            ///< the records
-  Particle* buckets[ParticleBucketCount];     ///< depth buckets, rebuilt at every draw
-  TextureGroup* texture;                      ///< the particle texture, or none
-  float farDepth;                             ///< view depth at and beyond which none is drawn
+  float nearDepth;                         ///< view depth at and before which none is drawn
+  Particle* head;                          ///< the live list, newest first
+  Particle pool[ParticleCapacity];         ///< the records
+  Particle* buckets[ParticleBucketCount];  ///< depth buckets, rebuilt at every draw
+  TextureGroup* texture;                   ///< the particle texture, or none
+  float farDepth;                          ///< view depth at and beyond which none is drawn
 };
 
 /// The presets: 0 the impact sprite (the one the physics emits), 1 a plain white square.

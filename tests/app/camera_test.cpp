@@ -1,10 +1,11 @@
 // The camera: its fixed projection, the orbit and zoom by the held keys with their limits,
 // and the view it rebuilds every tick.
+#include "app/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/camera.h"
 #include "app/input.h"
 
 namespace {
@@ -71,10 +72,10 @@ TEST_F(CameraTest, NoKeysKeepTheEyeAndRebuildTheSameView) {
 }
 
 TEST_F(CameraTest, ControlBlocksEveryMoveAlsoWithShift) {
-  const uint32_t arrows[] = {InputUp, InputDown, InputLeft, InputRight,
-                             InputUp | InputLeft, InputDown | InputRight};
-  for (uint32_t modifiers : {static_cast<uint32_t>(InputControl),
-                             static_cast<uint32_t>(InputControl | InputShift)}) {
+  const uint32_t arrows[] = {InputUp,    InputDown,           InputLeft,
+                             InputRight, InputUp | InputLeft, InputDown | InputRight};
+  for (uint32_t modifiers :
+       {static_cast<uint32_t>(InputControl), static_cast<uint32_t>(InputControl | InputShift)}) {
     for (uint32_t keys : arrows) {
       SetUp();
       Hold(modifiers | keys, 20);

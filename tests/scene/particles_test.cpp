@@ -1,12 +1,13 @@
 // The particles: the life of a preset-0 sprite tick by tick, the full pool, paused ticks,
 // unlinking the expired ones, and the depth buckets of the draw.
+#include "scene/particles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "app/camera.h"
-#include "scene/particles.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_F(ParticlesTest, VelocitySlowsAndMovesTheParticle) {
   ParticleSystemTick(1);
   ParticleSystemTick(1);
   EXPECT_EQ(moving->velocity.x, static_cast<float>(0.97f * 0.97));
-  EXPECT_EQ(moving->position.x, static_cast<float>(1.0f + 0.97f) + static_cast<float>(0.97f * 0.97));
+  EXPECT_EQ(moving->position.x,
+            static_cast<float>(1.0f + 0.97f) + static_cast<float>(0.97f * 0.97));
   EXPECT_EQ(moving->position.z, 3.0f - static_cast<float>(2 * 0.97) -
                                     static_cast<float>(static_cast<float>(2 * 0.97) * 0.97));
   EXPECT_EQ(still->position.x, 1.0f);

@@ -1,0 +1,157 @@
+// kulo01-sim: runs the game's own start-up and tick code on the headless backend, one tick at
+// a time with scripted window events, and writes the state after every tick.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/sim/sim_options.h"
+#include "app/sim/sim_script.h"
+#include "app/sim/sim_trace.h"
+#include "graphics/d3d_context.h"
+#include "platform/failure.h"
+#include "platform/headless/headless.h"
+#include "platform/platform_window.h"
+#include "sound/sound_system.h"
+
+namespace {
+
+int Fail(int status, const std::string& what) {
+  std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
+  return status;
+}
+
+/// The folder to work from so that the game's data/... paths reach dir: dir's parent when
+/// dir's last component is "data" (after resolving "." and ".."). Empty: the current one.
+/// False with the reason and the exit status when there is none.
+bool DataParent(const std::string& dir, std::string* parent, std::string* error, int* status) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last == "data") {
+    *parent = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    return true;
+  }
+  if (last == "." || last == "..") {
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) {
+      *error = "cannot open the data folder " + dir + ": " + std::strerror(errno);
+      *status = 1;
+      return false;
+    }
+    std::string real = resolved;
+    const size_t realSlash = real.rfind('/');
+    if (realSlash != std::string::npos && real.substr(realSlash + 1) == "data") {
+      *parent = realSlash == 0 ? "/" : real.substr(0, realSlash);
+      return true;
+    }
+  }
+  *error = "--data " + dir +
+           ": the folder must be named data (the game reads data/ball.bin and the rest "
+           "relative to the folder it runs in)";
+  *status = 2;
+  return false;
+}
+
+/// Makes the graphics context anew, so that it takes the windowed size from the headless
+/// desktop now set (the static one was made before the runner could set it).
+void RemakeContext() {
+  CD3DContext* context = GetD3DContext();
+  context->~CD3DContext();
+  new (context) CD3DContext();
+}
+
+/// Hands every waiting message to the window procedure, as the main loop does. False when
+/// the quit message came: the window has been closed and the game shut down.
+bool DrainMessages() {
+  Message message = {};
+  while (PlatformPeekMessage(&message)) {
+    if (message.kind == MessageKind::Quit) return false;
+    PlatformDispatchMessage(&message);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!ParseSimOptions(argc, argv, &options, &error)) return Fail(2, error);
+  if (options.help) {
+    std::fputs(SimUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("kulo01-sim %s\n", KULO01_VERSION);
+    return 0;
+  }
+
+  std::vector<ScriptEvent> events;
+  if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error))
+    return Fail(2, error);
+
+  // Both files are named relative to where the runner started, so open them first.
+  TraceWriter trace = {stdout, {}};
+  if (!options.tracePath.empty()) {
+    trace.out = std::fopen(options.tracePath.c_str(), "wb");
+    if (!trace.out)
+      return Fail(2, "cannot create the trace " + options.tracePath + ": " + std::strerror(errno));
+  }
+  auto closeTrace = [&trace]() {
+    bool ok = std::fflush(trace.out) == 0 && std::ferror(trace.out) == 0;
+    if (trace.out != stdout) ok = std::fclose(trace.out) == 0 && ok;
+    trace.out = nullptr;
+    return ok;
+  };
+
+  std::string parent;
+  int status = 2;
+  if (!DataParent(options.dataDir, &parent, &error, &status)) {
+    closeTrace();
+    return Fail(status, error);
+  }
+  if (!parent.empty() && chdir(parent.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    closeTrace();
+    return Fail(1, "cannot open the data folder " + options.dataDir + ": " + why);
+  }
+
+  HeadlessReset();
+  HeadlessSetDesktopSize(options.desktopWidth, options.desktopHeight);
+  RemakeContext();
+  AppSetIdleWait(false);
+  if (!AppStart()) {
+    closeTrace();
+    const char* what = LastFailure();
+    return Fail(1, std::string(what[0] ? what : "start-up failed") + " (data folder " +
+                       options.dataDir + ")");
+  }
+
+  size_t next = 0;
+  for (int64_t tick = 0; tick < options.ticks; ++tick) {
+    bool open = DrainMessages();
+    for (; open && next < events.size() && events[next].tick == tick; ++next) {
+      HeadlessPostMessage(events[next].message);
+      open = DrainMessages();
+    }
+    if (!open || AppRunTick() < 0) {
+      WriteEndedLine(&trace, tick);
+      break;
+    }
+    GetSoundSystem()->Update();
+    WriteTickLine(&trace, tick);
+    HeadlessAdvanceCounter(GetD3DContext()->Clock.Period);
+  }
+  AppShutdown();
+  if (!closeTrace()) return Fail(1, "cannot write the trace " + options.tracePath);
+  return 0;
+}

@@ -1,0 +1,142 @@
+// The headless runner's command line.
+#include "app/sim/sim_options.h"
+
+#include <cstring>
+
+bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out) {
+  const char* p = text;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  if (*p == 0) return false;
+  // Accumulate as a negative number so that INT64_MIN fits.
+  int64_t value = 0;
+  for (; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const int digit = *p - '0';
+    if (value < (INT64_MIN + digit) / 10) return false;
+    value = value * 10 - digit;
+  }
+  if (!negative) {
+    if (value == INT64_MIN) return false;
+    value = -value;
+  }
+  if (value < min || value > max) return false;
+  *out = value;
+  return true;
+}
+
+namespace {
+
+/// The value after option argv[*i]; false with a reason when there is none.
+bool TakeValue(int argc, char** argv, int* i, const char* what, const char** value,
+               std::string* error) {
+  if (*i + 1 >= argc || argv[*i + 1][0] == 0) {
+    *error = std::string(argv[*i]) + " needs " + what;
+    return false;
+  }
+  *value = argv[++*i];
+  return true;
+}
+
+/// The number after argv[*i], the value (or the last value so far) of option.
+bool TakeNumber(int argc, char** argv, int* i, const char* option, const char* what, int64_t min,
+                int64_t max, int64_t* out, std::string* error) {
+  const char* value = nullptr;
+  if (*i + 1 >= argc || argv[*i + 1][0] == 0) {
+    *error = std::string(option) + " needs " + what;
+    return false;
+  }
+  value = argv[++*i];
+  if (!ParseInteger(value, min, max, out)) {
+    *error = std::string(option) + ": '" + value + "' is not " + what + " (" + std::to_string(min) +
+             " to " + std::to_string(max) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* value = nullptr;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      out->help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      out->version = true;
+    } else if (std::strcmp(arg, "--data") == 0) {
+      if (!TakeValue(argc, argv, &i, "a folder", &value, error)) return false;
+      out->dataDir = value;
+    } else if (std::strcmp(arg, "--ticks") == 0) {
+      int64_t n = 0;
+      if (!TakeNumber(argc, argv, &i, arg, "a number of ticks", 0, INT32_MAX, &n, error))
+        return false;
+      out->ticks = n;
+    } else if (std::strcmp(arg, "--script") == 0) {
+      if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
+      out->scriptPath = value;
+    } else if (std::strcmp(arg, "--trace") == 0) {
+      if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
+      out->tracePath = value;
+    } else if (std::strcmp(arg, "--desktop") == 0) {
+      int64_t w = 0, h = 0;
+      if (!TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 65535, &w, error) ||
+          !TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 65535, &h, error))
+        return false;
+      out->desktopWidth = static_cast<int32_t>(w);
+      out->desktopHeight = static_cast<int32_t>(h);
+    } else {
+      *error = std::string("unknown option '") + arg + "' (try --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* SimUsage() {
+  return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
+         "                  [--desktop W H]\n"
+         "\n"
+         "Runs the game's own start-up and tick code without a window, a clock or sound output,\n"
+         "one tick at a time, and writes the state after every tick as one JSON object a line.\n"
+         "\n"
+         "  --data DIR      the data folder holding ball.bin, fld.bin, common.bin and\n"
+         "                  ascii8.tximlz (default: data). The game reads data/... relative to\n"
+         "                  the current directory, so the runner works from DIR's parent: the\n"
+         "                  folder's own name must be data (build/data, /tmp/field/data, ...).\n"
+         "  --ticks N       ticks to run (default 600); the run stops early when the game ends\n"
+         "  --script FILE   input events (below); without one the run gets no input at all\n"
+         "  --trace FILE    where the JSON lines go (default: standard output)\n"
+         "  --desktop W H   the desktop size (default 1920 1080); the window's size follows\n"
+         "                  from it as the game computes it\n"
+         "  --help, --version\n"
+         "\n"
+         "Script: one event a line, '#' starts a comment, fields separated by white space,\n"
+         "ticks (numbered from 0) in non-decreasing order. The events of tick t reach the\n"
+         "window procedure in file order before tick t runs.\n"
+         "\n"
+         "  <tick> move <x> <y>        mouse move to client pixel (x, y), -32768 to 32767\n"
+         "  <tick> ldown | lup | rdown | rup\n"
+         "  <tick> keydown <KEY> | keyup <KEY>   KEY: UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2\n"
+         "  <tick> command <number>    a window command (40001 ... 40007 or any other)\n"
+         "\n"
+         "Trace line after each tick:\n"
+         "  {\"tick\":T,\"state\":S,\"eye\":[x,y,z],\"launcher\":[x,y,z],\n"
+         "   "
+         "\"balls\":[{\"i\":I,\"flags\":F,\"kind\":K,\"life\":L,\"pos\":[x,y,z],\"vel\":[x,y,z],\n"
+         "             \"spin\":[x,y,z,w]}],\n"
+         "   \"particles\":[{\"pos\":[x,y,z],\"life\":L}],\n"
+         "   \"sounds\":[{\"index\":N,\"volume\":V,\"pos\":[x,y,z] or null}],\n"
+         "   \"menu\":[{\"x\":X,\"y\":Y,\"width\":W,\"height\":H,\"rows\":R,\"visible\":VR,\n"
+         "             \"hot\":HOT,\"scroll\":SC}]}\n"
+         "or {\"tick\":T,\"ended\":true} when the game ends before or in tick T (the last line).\n"
+         "Floats have 9 significant digits, enough to read a 32-bit float back exactly; a value\n"
+         "that is not a finite number is written as null.\n"
+         "\n"
+         "Exit status: 0 after the last tick or when the game ended, 1 when start-up failed,\n"
+         "2 for a bad command line or script line.\n";
+}

@@ -1,0 +1,27 @@
+// The headless runner's command line: what to run, for how long, with which input, and where
+// the trace goes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+/// What the command line asks for.
+struct SimOptions {
+  std::string dataDir = "data";  ///< the data folder; its last component must be "data"
+  int64_t ticks = 600;           ///< ticks to run
+  std::string scriptPath;        ///< input events; empty: none
+  std::string tracePath;         ///< where the JSON lines go; empty: standard output
+  int32_t desktopWidth = 1920;   ///< the headless desktop size
+  int32_t desktopHeight = 1080;
+  bool help = false;     ///< --help: print the usage and stop
+  bool version = false;  ///< --version: print the version and stop
+};
+
+/// Reads a whole decimal integer (optional '-', digits only) within [min, max]. False for
+/// anything else, an empty text or a value out of range.
+bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out);
+
+/// Parses the arguments. False with a one-line reason in *error (without the program name).
+bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error);
+
+/// The --help text.
+const char* SimUsage();
