@@ -1,6 +1,9 @@
-// The in-game pause menu and its display-mode list, worked with the mouse.
+// The in-game pause menu and its display-mode list, worked with the mouse: a pool of window
+// records, each showing one constant menu definition, chained from parent to child.
 #pragma once
 #include <cstdint>
+
+#include "overlay/font2d.h"
 
 class CD3DContext;
 
@@ -18,6 +21,80 @@ struct MenuHost {
   bool (*applyDisplayMode)(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
 };
 
+/// The input bit of the left mouse button: a click when pressed, a drag while held.
+inline constexpr uint32_t MenuButton = 0x100;
+/// Game commands the menu issues.
+inline constexpr uint32_t MenuCommandContinue = 40005;
+inline constexpr uint32_t MenuCommandExit = 40004;
+
+/// Definition flags.
+inline constexpr uint32_t MenuCloseBox = 0x100;   ///< the window has a close box
+inline constexpr uint32_t MenuScrollBar = 0x200;  ///< it scrolls when it has 6 rows or more
+/// Window flag of an open window (the others are the definition flags above).
+inline constexpr uint32_t MenuWindowOpen = 0x1;
+
+/// Parts of a window besides its rows, as bits of MenuWindow::hot.
+inline constexpr int32_t MenuPartCloseBox = 0x100;
+inline constexpr int32_t MenuPartScrollTrack = 0x200;
+inline constexpr int32_t MenuPartScrollThumb = 0x400;
+
+/// What a picked item does; a negative action ends a definition's items.
+enum MenuAction : int32_t {
+  MenuActionEnd = -1,
+  MenuActionContinue = 2,      ///< the continue command
+  MenuActionEndGame = 3,       ///< the exit command
+  MenuActionDisplayModes = 4,  ///< open the display-mode list as a child
+  MenuActionDisplayMode = 5,   ///< one row per display mode; switch to the row's mode
+  MenuActionClose = 6,         ///< close the window (its close box)
+};
+
+/// Layout of a window, in overlay units.
+inline constexpr int32_t MenuRowHeight = 24;     ///< height of the title and of each row
+inline constexpr int32_t MenuCharAdvance = 14;   ///< advance of menu text
+inline constexpr int32_t MenuScrollRows = 6;     ///< rows shown by a scrolling window
+/// Most characters of a formatted display-mode row.
+inline constexpr int32_t MenuRowTextCapacity = 32;
+
+/// One entry of a definition.
+struct MenuItem {
+  const char* text;  ///< none for a display-mode item, whose rows are formatted
+  int32_t action;    ///< MenuAction
+};
+
+/// What a window shows.
+struct MenuDefinition {
+  const char* title;       ///< drawn at the window's origin
+  uint32_t menuFlags;      ///< MenuCloseBox, MenuScrollBar
+  const MenuItem* items;   ///< ends with a negative action
+};
+
+/// One window of the pool.
+struct MenuWindow {
+  uint32_t windowFlags;  ///< MenuWindowOpen, MenuCloseBox, MenuScrollBar (6 rows or more)
+  int32_t blinkTicks;    ///< ticks in a row this window was the active one; 0 while inactive
+  int32_t hot;           ///< row under the cursor, else an OR of MenuPart* bits, else -1
+  int32_t hotItem;       ///< item of the hot row, -1 when hot is not a row
+  int32_t hotSub;        ///< offset of the hot row within its item
+  int32_t rowCount;      ///< rows
+  int32_t visibleRows;   ///< rows shown at once: rowCount, or MenuScrollRows when scrolling
+  const MenuDefinition* definition;  ///< what the window shows
+  const MenuItem* items;             ///< the definition's items
+  MenuWindow* child;     ///< window opened from this one, or none
+  int32_t x, y;          ///< origin: the title is drawn here
+  int32_t width, height; ///< size of the content area
+  int32_t scroll;        ///< first visible row
+  int32_t dragAnchor;    ///< -1, or while the thumb is dragged: cursor y minus thumb top
+};
+
+/// Windows in the pool; record 0 is the root, the others are taken for children.
+inline constexpr int32_t MenuWindowCapacity = 8;
+/// The pool.
+extern MenuWindow MenuWindows[MenuWindowCapacity];
+/// The root's definition: continue, end game, display mode.
+extern const MenuDefinition PauseMenu;
+/// The display-mode list: one row per mode, a close box and a scroll bar.
+extern const MenuDefinition DisplayModeMenu;
+
 /// Closes every window; 1.
 int32_t MenuSystemInit();
 /// Closes the menu; 1.
@@ -30,3 +107,37 @@ int32_t InGameMenuClose();
 int32_t InGameMenuTick(CD3DContext* context, const MenuInput& input, const MenuHost& host);
 /// Draws the open windows.
 void InGameMenuDraw(CD3DContext* context);
+/// Fills out with the open windows from the root along the child chain, at most capacity;
+/// their number (0 when the menu is closed).
+int32_t InGameMenuChain(const MenuWindow** out, int32_t capacity);
+
+/// Opens window at (x, y) showing definition and lays it out (context none: no display
+/// modes); 1.
+int32_t MenuOpen(CD3DContext* context, MenuWindow* window, int32_t x, int32_t y,
+                 const MenuDefinition* definition);
+/// Closes the window and its child chain; 1.
+int32_t MenuClose(MenuWindow* window);
+/// The first closed record after the root, or none.
+MenuWindow* MenuAllocWindow();
+/// The item covering row, with the row's offset within it in sub; -1 when none.
+int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row,
+                      int32_t* sub);
+/// The row's text (a display-mode row is formatted into a buffer shared by all rows, valid
+/// until the next one), its bounds when asked (empty height outside the visible rows), and
+/// in bit 0 of rowFlags whether it is the current mode; none when no item covers the row.
+const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t row,
+                        Bounds2D* bounds, uint32_t* rowFlags);
+/// The bounds of the close box or the scroll track; for the thumb, narrows the track bounds
+/// passed in to the thumb.
+void MenuPartBounds(const MenuWindow& window, int32_t part, Bounds2D* bounds);
+/// One tick of a window: blink, hover, click and drag when active; the picked action or -1.
+int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active,
+                   const MenuInput& input);
+/// Carries out a picked action (sub: the row's offset within its item) through host; 0.
+int32_t MenuDoAction(CD3DContext* context, MenuWindow* window, int32_t action, int32_t sub,
+                     const MenuHost& host);
+/// Draws one window: box, tints, close box, scroll bar, title and rows.
+void MenuDraw(const MenuWindow& window, CD3DContext* context);
+/// Draws the close box (MenuPartCloseBox) or the scroll bar (MenuPartScrollTrack) in bounds.
+void MenuDrawPart(const MenuWindow& window, CD3DContext* context, int32_t part,
+                  const Bounds2D& bounds);
