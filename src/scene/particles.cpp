@@ -153,14 +153,91 @@ void SortParticlesByDepth(CCamera* camera) {
   }
 }
 
+namespace {
+
+/// One lit vertex: position, a zero word, diffuse, specular, texture coordinates.
+struct LitVertex {
+  float x, y, z;
+  uint32_t reserved;
+  uint32_t diffuse, specular;
+  float u, v;
+};
+static_assert(sizeof(LitVertex) == 32);
+
+/// The device state of the particles: no depth writes, no stencil, no culling, no lighting,
+/// the texture modulated by the vertex colour, alpha blending. Nothing is restored after.
+void SetParticleStates(PlatformDevice* d, const CCamera& camera) {
+  PlatformSetTransform(d, TransformProjection, &camera.Projection.m[0][0]);
+  PlatformSetRenderState(d, RsZWriteEnable, 0);
+  PlatformSetRenderState(d, RsStencilEnable, 0);
+  PlatformSetRenderState(d, RsCullMode, CullNone);
+  PlatformSetRenderState(d, RsShadeMode, ShadeGouraud);
+  PlatformSetRenderState(d, RsDiffuseMaterialSource, MaterialFromColor1);
+  PlatformSetRenderState(d, RsSpecularMaterialSource, MaterialFromColor2);
+  PlatformSetRenderState(d, RsAmbientMaterialSource, MaterialFromColor1);
+  PlatformSetRenderState(d, RsLighting, 0);
+  PlatformSetRenderState(d, RsSpecularEnable, 0);
+  PlatformSetRenderState(d, RsLocalViewer, 0);
+  PlatformSetTexture(d, 0, nullptr);
+  PlatformSetTextureStageState(d, 0, TsColorOp, TexOpModulate);
+  PlatformSetTextureStageState(d, 0, TsColorArg1, TexArgTexture);
+  PlatformSetTextureStageState(d, 0, TsColorArg2, TexArgCurrent);
+  PlatformSetTextureStageState(d, 0, TsAlphaOp, TexOpModulate);
+  PlatformSetTextureStageState(d, 0, TsAlphaArg1, TexArgTexture);
+  PlatformSetTextureStageState(d, 0, TsAlphaArg2, TexArgCurrent);
+  PlatformSetTextureStageState(d, 0, TsMagFilter, MagFilterLinear);
+  PlatformSetTextureStageState(d, 0, TsMinFilter, MinFilterLinear);
+  PlatformSetTextureStageState(d, 0, TsMipFilter, MipFilterNone);
+  for (uint32_t stage = 1; stage < TextureStageCount; ++stage) {
+    PlatformSetTexture(d, stage, nullptr);
+    PlatformSetTextureStageState(d, stage, TsColorOp, TexOpDisable);
+    PlatformSetTextureStageState(d, stage, TsAlphaOp, TexOpDisable);
+  }
+  PlatformSetRenderState(d, RsDestBlend, BlendInvSrcAlpha);
+  PlatformSetRenderState(d, RsSrcBlend, BlendSrcAlpha);
+  PlatformSetRenderState(d, RsAlphaBlendEnable, 1);
+}
+
+}  // namespace
+
 void ParticleSystemDraw(CD3DContext* context, CCamera* camera) {
   for (Particle*& bucket : Particles.buckets) bucket = nullptr;
   SortParticlesByDepth(camera);
+  SetParticleStates(context->Device, *camera);
+  // Far buckets first; each particle's view is a translation to its view-space position, so
+  // that its square faces the screen.
   for (Particle* bucket : Particles.buckets) {
     for (Particle* p = bucket; p; p = p->bucketNext) {
-      if (p->draw) p->draw(p, context, Particles.texture);
+      if (!p->draw) continue;
+      Vec4 at;
+      Vec3Transform(&at, &p->position, &camera->View);
+      Mat4 view = Mat4Identity;
+      view.m[3][0] = at.x;
+      view.m[3][1] = at.y;
+      view.m[3][2] = at.z;
+      view.m[3][3] = at.w;
+      context->SetTransforms(&view, nullptr);
+      p->draw(p, context, Particles.texture);
     }
   }
 }
 
-void ParticleDrawBillboard(Particle*, CD3DContext*, TextureGroup*) {}
+void ParticleDrawBillboard(Particle* p, CD3DContext* context, TextureGroup* group) {
+  PlatformSurface* texture = nullptr;
+  if (group && p->textureIndex >= 0 && p->textureIndex < group->Count)
+    texture = group->Slots[p->textureIndex].Surface;
+  PlatformSetTexture(context->Device, 0, texture);
+  LitVertex corners[4];
+  for (int i = 0; i < 4; ++i) {
+    const bool right = (i & 1) != 0, bottom = (i & 2) != 0;
+    corners[i] = LitVertex{right ? p->halfWidth : -p->halfWidth,
+                           bottom ? -p->halfHeight : p->halfHeight,
+                           p->depthOffset,
+                           0,
+                           p->colour,
+                           0,
+                           right ? p->uv.maxU : p->uv.minU,
+                           bottom ? p->uv.maxV : p->uv.minV};
+  }
+  PlatformDrawPrimitive(context->Device, PrimitiveTriangleStrip, FvfLitVertex, corners, 4, 0);
+}

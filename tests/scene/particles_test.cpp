@@ -1,5 +1,5 @@
 // The particles: the life of a preset-0 sprite tick by tick, the full pool, paused ticks,
-// unlinking the expired ones, and the depth buckets of the draw.
+// unlinking the expired ones, the depth buckets, and the squares drawn.
 #include "scene/particles.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "app/camera.h"
+#include "app/main_loop.h"
+#include "app/window_proc.h"
+#include "graphics/d3d_context.h"
+#include "platform/headless/headless_device.h"
 
 namespace {
 
@@ -142,7 +146,7 @@ TEST_F(ParticlesTest, ExpiredParticlesAreUnlinkedInTheSameTickAndTheirRecordReus
 }
 
 TEST_F(ParticlesTest, DepthSortSkipsTheRangeEndsAndPutsFarBeforeNear) {
-  CCamera camera;
+  CCamera& camera = *GetCamera();
   camera.View = Mat4Identity;  // view depth is world z
   const Vec3 atNear = {0, 0, 1.0f}, atFar = {0, 0, 100.0f}, beyond = {0, 0, 150.0f};
   const Vec3 behind = {0, 0, -5.0f}, far = {0, 0, 90.0f}, mid = {1, 0, 10.0f};
@@ -169,6 +173,96 @@ TEST_F(ParticlesTest, DepthSortSkipsTheRangeEndsAndPutsFarBeforeNear) {
   EXPECT_EQ(buckets[1], 212);
   EXPECT_EQ(buckets[3], 254);
   EXPECT_EQ(buckets[0], 13);  // z = 90: 13.6
+}
+
+}  // namespace
+
+namespace {
+
+/// The particles drawn through the static graphics context's headless device.
+class ParticleDrawTest : public ParticlesTest {
+ protected:
+  void SetUp() override {
+    ParticlesTest::SetUp();
+    HeadlessReset();
+    ASSERT_TRUE(RegisterMainWindowClass());
+    context = GetD3DContext();
+    ASSERT_TRUE(context->CreateMainWindow(0, MainWindowClass, "Kulo01", 0));
+    ASSERT_TRUE(context->InitDirectDraw());
+    ASSERT_TRUE(context->CreateDevice());
+  }
+  void TearDown() override { context->Shutdown(); }
+  CD3DContext* context = nullptr;
+};
+
+TEST_F(ParticleDrawTest, SquaresFaceTheScreenFarFirstWithTheParticlesLook) {
+  CCamera& camera = *GetCamera();
+  camera.View = Mat4Identity;
+  camera.View.m[3][1] = -1.0f;  // the eye one unit up
+  camera.Projection = Mat4Identity;
+  const Vec3 near = {1, 1, 5}, far = {-2, 1, 50}, behind = {0, 0, -3};
+  EmitParticle(&near, nullptr, 1);
+  EmitParticle(&far, nullptr, 0);
+  EmitParticle(&behind, nullptr, 0);
+  ParticleSystemTick(1);
+  ParticleSystemTick(1);
+  HeadlessClearCalls();
+  ASSERT_TRUE(PlatformBeginScene(context->Device));
+  ParticleSystemDraw(context, &camera);
+  PlatformEndScene(context->Device);
+
+  const HeadlessDeviceState& state = HeadlessDevice();
+  EXPECT_EQ(state.renderState[RsZWriteEnable], 0u);
+  EXPECT_EQ(state.renderState[RsAlphaBlendEnable], 1u);
+  EXPECT_EQ(state.renderState[RsSrcBlend], static_cast<uint32_t>(BlendSrcAlpha));
+  EXPECT_EQ(state.renderState[RsLighting], 0u);
+  EXPECT_EQ(state.stageState[1][TsColorOp], static_cast<uint32_t>(TexOpDisable));
+
+  // Each draw follows a view that is the translation to the particle in view space.
+  std::vector<const DeviceCall*> draws;
+  std::vector<Vec3> views;
+  Vec3 lastView = {};
+  for (int i = 0; i < HeadlessCallCount(); ++i) {
+    const DeviceCall& call = HeadlessCall(i);
+    if (call.kind == DeviceCallKind::Transform && call.state == TransformView)
+      lastView = Vec3{call.matrix[12], call.matrix[13], call.matrix[14]};
+    if (call.kind == DeviceCallKind::Draw) {
+      draws.push_back(&call);
+      views.push_back(lastView);
+    }
+  }
+  ASSERT_EQ(draws.size(), 2u) << "the particle behind the eye is not drawn";
+  EXPECT_EQ(views[0].x, -2.0f);
+  EXPECT_EQ(views[0].y, 0.0f);
+  EXPECT_EQ(views[0].z, 50.0f);
+  EXPECT_EQ(views[1].z, 5.0f);
+
+  // The near one (preset 1, its second update): a strip of four corners.
+  const DeviceCall& strip = *draws[1];
+  EXPECT_EQ(strip.primitive, static_cast<uint32_t>(PrimitiveTriangleStrip));
+  EXPECT_EQ(strip.vertexFormat, FvfLitVertex);
+  ASSERT_EQ(strip.vertexCount, 4u);
+  const Particle* p = Particles.head->next->next;  // emitted first
+  ASSERT_EQ(p->preset, 1);
+  ASSERT_FALSE(strip.failed);
+  ASSERT_NE(HeadlessCallVertices(strip), nullptr);
+  float v[4][8];
+  std::memcpy(v, HeadlessCallVertices(strip), sizeof v);
+  const float expected[4][3] = {{-p->halfWidth, p->halfHeight, -0.5f},
+                                {p->halfWidth, p->halfHeight, -0.5f},
+                                {-p->halfWidth, -p->halfHeight, -0.5f},
+                                {p->halfWidth, -p->halfHeight, -0.5f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(v[i][0], expected[i][0]) << i;
+    EXPECT_EQ(v[i][1], expected[i][1]) << i;
+    EXPECT_EQ(v[i][2], expected[i][2]) << i;
+    uint32_t diffuse;
+    std::memcpy(&diffuse, &v[i][4], 4);
+    EXPECT_EQ(diffuse, p->colour) << i;
+    EXPECT_EQ(v[i][6], (i & 1) ? p->uv.maxU : p->uv.minU) << i;
+    EXPECT_EQ(v[i][7], (i & 2) ? p->uv.maxV : p->uv.minV) << i;
+  }
+  EXPECT_EQ(state.texture[0], nullptr) << "no texture group: untextured";
 }
 
 }  // namespace
