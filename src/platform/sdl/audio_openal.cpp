@@ -191,7 +191,7 @@ ALenum AlFormat(const AudioFormat& f) {
 /// detached for the moment of the upload.
 bool Upload(SampleBlock* block) {
   for (AudioBuffer& buffer : Buffers) {
-    if (buffer.live && buffer.samples == block) {
+    if (buffer.live && buffer.source && buffer.samples == block) {
       alSourceStop(buffer.source);
       alSourcei(buffer.source, AL_BUFFER, 0);
     }
@@ -205,7 +205,7 @@ bool Upload(SampleBlock* block) {
                static_cast<ALsizei>(block->format.samplesPerSecond));
   bool ok = AlOk();
   for (AudioBuffer& buffer : Buffers) {
-    if (buffer.live && buffer.samples == block) {
+    if (buffer.live && buffer.source && buffer.samples == block) {
       alSourcei(buffer.source, AL_BUFFER, static_cast<ALint>(block->alBuffer));
     }
   }
