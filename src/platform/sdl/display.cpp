@@ -266,7 +266,7 @@ bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback call
   int seenCount = 0;
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(index, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(index, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     int32_t bits = ModeBits(mode.format);
     bool repeat = false;
     for (int k = 0; k < seenCount && !repeat; ++k)

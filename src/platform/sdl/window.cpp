@@ -415,19 +415,27 @@ void PlatformWaitMessage(int64_t deadline) {
     return;
   }
   int64_t frequency = 0, now = 0;
-  bool timed = PlatformQueryFrequency(&frequency) && PlatformQueryCounter(&now);
+  bool timed = PlatformQueryFrequency(&frequency);
   for (;;) {
-    int ms = 16;  // no clock to measure against: wait about one frame at most
+    int ms = 16;  // no counter to measure against: wait about one frame at most
     if (timed) {
-      if (now >= deadline) return;
-      // Round up so that the wait ends at or after the deadline, never just before it.
-      double wait = static_cast<double>(deadline - now) * 1000.0 / static_cast<double>(frequency);
-      ms = wait >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(wait) + 1;
+      if (!PlatformQueryCounter(&now)) {
+        timed = false;
+      } else {
+        if (now >= deadline) return;
+        // Round up so that the wait ends at or after the deadline, never just before it.
+        double wait =
+            static_cast<double>(deadline - now) * 1000.0 / static_cast<double>(frequency);
+        ms = wait >= static_cast<double>(INT_MAX - 1) ? INT_MAX - 1 : static_cast<int>(wait) + 1;
+      }
     }
-    if (!SDL_WaitEventTimeout(&e, ms)) return;
-    Translate(e);
-    Pump();
-    if (State.count > 0 || !timed || !PlatformQueryCounter(&now)) return;
+    if (SDL_WaitEventTimeout(&e, ms)) {
+      Translate(e);
+      Pump();
+      if (State.count > 0 || !timed) return;
+    } else if (!timed) {
+      return;
+    }
   }
 }
 

@@ -1,0 +1,31 @@
+// Input as the window system would deliver it, for tests of the SDL backend's translation of
+// events into messages (a display-less video driver has no user to type or drag).
+#pragma once
+#include <cstdint>
+
+/// Keys the tests can press: the ones the game knows and one it does not.
+enum class SimulatedKey : uint8_t { Up, Down, Left, Right, LeftShift, RightShift, LeftControl,
+                                    RightControl, F1, F2, Space };
+
+/// Mouse buttons the tests can press: left, right and one the game does not know.
+enum class SimulatedButton : uint8_t { Left, Right, Middle };
+
+/// Queues a key press or release (repeat: a further press while held).
+void SdlSimulateKey(SimulatedKey key, bool down, bool repeat);
+
+/// Queues a mouse move or a button press or release at client (x, y).
+void SdlSimulateMouseMove(int32_t x, int32_t y);
+void SdlSimulateButton(SimulatedButton button, bool down, int32_t x, int32_t y);
+
+/// The user resizes the main window's client area to width x height (the window takes the
+/// size and the window system reports the change).
+void SdlSimulateUserResize(int32_t width, int32_t height);
+
+/// The user asks to close the main window; or an interrupt asks the program to quit.
+void SdlSimulateCloseRequest();
+void SdlSimulateQuitRequest();
+
+/// The window system minimises, restores or uncovers the main window.
+void SdlSimulateMinimize();
+void SdlSimulateRestore();
+void SdlSimulateExpose();
