@@ -38,7 +38,8 @@ std::vector<uint8_t> ArenaBlock() {
   for (uint32_t q = 0; q < quads.size(); ++q) {
     float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
     for (const Vec3& v : quads[q].v) {
-      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z),
+      z1 = std::max(z1, v.z);
     }
     for (uint32_t z = 0; z < n; ++z) {
       for (uint32_t x = 0; x < n; ++x) {

@@ -25,19 +25,19 @@ inline constexpr float BallRadius = 0.5f;
 
 /// One ball.
 struct Ball {
-  uint32_t flags;   ///< BallFlag bits; 0: the record is free
-  int32_t kind;     ///< visual kind 0..4
-  int32_t life;     ///< ticks left
-  float radius;     ///< 0.5
-  Vec3 velocity;    ///< displacement per tick
-  Mat4 world;       ///< orientation; row 3 is the position
-  Quat spin;        ///< rotation applied once per tick
+  uint32_t flags;  ///< BallFlag bits; 0: the record is free
+  int32_t kind;    ///< visual kind 0..4
+  int32_t life;    ///< ticks left
+  float radius;    ///< 0.5
+  Vec3 velocity;   ///< displacement per tick
+  Mat4 world;      ///< orientation; row 3 is the position
+  Quat spin;       ///< rotation applied once per tick
 };
 
 /// The pool.
 struct BallPool {
-  int32_t nextKind;            ///< kind of the next launched ball: 0, 1, 2, 3, 4, 0, ...
-  Ball balls[BallCapacity];    ///< index is the ball's identity
+  int32_t nextKind;          ///< kind of the next launched ball: 0, 1, 2, 3, 4, 0, ...
+  Ball balls[BallCapacity];  ///< index is the ball's identity
 };
 
 /// The game's pool.

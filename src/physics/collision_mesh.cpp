@@ -11,10 +11,10 @@ namespace {
 
 /// The current field, as checked by SetCollisionMesh.
 struct CollisionMesh {
-  uint8_t* data;           ///< the block; none: no field
-  const uint8_t* cells;    ///< the cell table inside it
-  int32_t columns, rows;   ///< grid size, both > 0
-  float originX, originZ;  ///< the grid's low corner
+  uint8_t* data;               ///< the block; none: no field
+  const uint8_t* cells;        ///< the cell table inside it
+  int32_t columns, rows;       ///< grid size, both > 0
+  float originX, originZ;      ///< the grid's low corner
   float cellSizeX, cellSizeZ;  ///< cell sizes, positive and finite
 };
 
@@ -110,19 +110,19 @@ bool HitChkSphereMesh(const Vec3& start, const Vec3& end, float radius, Contact*
   const double r = radius;
   const int32_t x0 = ClampCell(
       std::floor((std::min(start.x, end.x) - r - Mesh.originX) / Mesh.cellSizeX), Mesh.columns);
-  const int32_t x1 = ClampCell(
-      std::floor((std::max(start.x, end.x) + r - Mesh.originX) / Mesh.cellSizeX) + 1.0,
-      Mesh.columns);
+  const int32_t x1 =
+      ClampCell(std::floor((std::max(start.x, end.x) + r - Mesh.originX) / Mesh.cellSizeX) + 1.0,
+                Mesh.columns);
   const int32_t z0 = ClampCell(
       std::floor((std::min(start.z, end.z) - r - Mesh.originZ) / Mesh.cellSizeZ), Mesh.rows);
   const int32_t z1 = ClampCell(
-      std::floor((std::max(start.z, end.z) + r - Mesh.originZ) / Mesh.cellSizeZ) + 1.0,
-      Mesh.rows);
+      std::floor((std::max(start.z, end.z) + r - Mesh.originZ) / Mesh.cellSizeZ) + 1.0, Mesh.rows);
 
   // Every polygon under the path loses its mark, so that the second walk tests each once.
   for (int32_t z = z0; z < z1; ++z) {
     for (int32_t x = x0; x < x1; ++x) {
-      const uint8_t* cell = Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
+      const uint8_t* cell =
+          Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
       const uint16_t count = LoadU16(cell + 4);
       if (count == 0) continue;
       const uint8_t* list = Mesh.data + LoadU32(cell);
@@ -138,7 +138,8 @@ bool HitChkSphereMesh(const Vec3& start, const Vec3& end, float radius, Contact*
   bool found = false;
   for (int32_t z = z0; z < z1; ++z) {
     for (int32_t x = x0; x < x1; ++x) {
-      const uint8_t* cell = Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
+      const uint8_t* cell =
+          Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
       const uint16_t count = LoadU16(cell + 4);
       if (count == 0) continue;
       const uint8_t* list = Mesh.data + LoadU32(cell);

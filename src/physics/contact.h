@@ -16,11 +16,11 @@ struct CullPlane {
 
 /// The first contact of a swept test.
 struct Contact {
-  Vec3 centre;        ///< centre of the (first) moving sphere at the contact
-  Vec3 otherCentre;   ///< centre of the second sphere (sphere tests only)
-  Vec3 point;         ///< contact point
-  Vec3 normal;        ///< unit normal from the obstacle towards the (first) sphere
-  float time;         ///< order of the contact (negative: overlap at the start)
-  float resolveTime;  ///< when the contact is resolved (sphere tests only)
-  PolygonRef polygon; ///< the polygon touched (field query only)
+  Vec3 centre;         ///< centre of the (first) moving sphere at the contact
+  Vec3 otherCentre;    ///< centre of the second sphere (sphere tests only)
+  Vec3 point;          ///< contact point
+  Vec3 normal;         ///< unit normal from the obstacle towards the (first) sphere
+  float time;          ///< order of the contact (negative: overlap at the start)
+  float resolveTime;   ///< when the contact is resolved (sphere tests only)
+  PolygonRef polygon;  ///< the polygon touched (field query only)
 };

@@ -12,8 +12,8 @@ void LauncherAim(float aimX, float aimY, const Mat4* view) {
   static constexpr Mat4 NoView = {};
   const Mat4& v = view ? *view : NoView;
   const double x = aimX, y = aimY;
-  const float heading = static_cast<float>(std::atan2(x * v.m[0][0] - y * v.m[0][1],
-                                                      x * v.m[2][0] - y * v.m[2][1]));
+  const float heading =
+      static_cast<float>(std::atan2(x * v.m[0][0] - y * v.m[0][1], x * v.m[2][0] - y * v.m[2][1]));
   float lean = static_cast<float>(std::sqrt(x * x + y * y));
   if (lean >= LauncherMaxLean) lean = LauncherMaxLean;
 

@@ -39,24 +39,24 @@ enum HitKind : int16_t { HitNone = 0, HitField = 1, HitFirstBall = 2, HitSecondB
 
 /// The tick's working record of one ball.
 struct BallStep {
-  Vec3 start;           ///< centre at timeReached
-  Vec3 end;             ///< centre at the end of the tick if nothing more happens
-  Vec3 velocity;        ///< equal to the ball's velocity
-  CullPlane lastPlane;  ///< plane of the last resolved contact (dist 0: none)
-  float timeReached;    ///< motion settled up to here
+  Vec3 start;              ///< centre at timeReached
+  Vec3 end;                ///< centre at the end of the tick if nothing more happens
+  Vec3 velocity;           ///< equal to the ball's velocity
+  CullPlane lastPlane;     ///< plane of the last resolved contact (dist 0: none)
+  float timeReached;       ///< motion settled up to here
   PolygonRef lastPolygon;  ///< polygon of the last resolved contact
-  int16_t lastPartner;  ///< other ball of the last resolved contact, -1 none
-  int16_t dueCount;     ///< due events so far in this tick
-  Vec3 hitCentre;       ///< pending contact: centre at the contact
-  Vec3 hitPoint;        ///< pending contact: contact point
-  Vec3 hitNormal;       ///< pending contact: unit normal towards the ball
-  Vec3 hitRefVelocity;  ///< pending contact: velocity of what is hit
-  float hitOrder;       ///< pending contact: time by which contacts compare
-  float hitTime;        ///< pending contact: when the ball is due
-  PolygonRef hitPolygon;  ///< pending contact: the polygon, or none
-  int16_t hitPartner;   ///< pending contact: the other ball, -1 none
-  int16_t hitKind;      ///< HitKind
-  int16_t retest;       ///< bit 0: tested in this pass
+  int16_t lastPartner;     ///< other ball of the last resolved contact, -1 none
+  int16_t dueCount;        ///< due events so far in this tick
+  Vec3 hitCentre;          ///< pending contact: centre at the contact
+  Vec3 hitPoint;           ///< pending contact: contact point
+  Vec3 hitNormal;          ///< pending contact: unit normal towards the ball
+  Vec3 hitRefVelocity;     ///< pending contact: velocity of what is hit
+  float hitOrder;          ///< pending contact: time by which contacts compare
+  float hitTime;           ///< pending contact: when the ball is due
+  PolygonRef hitPolygon;   ///< pending contact: the polygon, or none
+  int16_t hitPartner;      ///< pending contact: the other ball, -1 none
+  int16_t hitKind;         ///< HitKind
+  int16_t retest;          ///< bit 0: tested in this pass
 };
 
 /// Withdraws a pending contact: the ball is due at once and is tested again.
@@ -79,8 +79,8 @@ void Respond(BallStep* s, Ball* b, const PhysicsEffects& effects) {
   MatrixFromQuat(&m, &b->spin);
   Vec3 turned;
   Vec3TransformCoord(&turned, &n, &m);
-  s->velocity = Round(Wide(s->velocity) +
-                      (Wide(turned) - wn) * (-static_cast<double>(d) * b->radius));
+  s->velocity =
+      Round(Wide(s->velocity) + (Wide(turned) - wn) * (-static_cast<double>(d) * b->radius));
   b->velocity = s->velocity;
 
   s->start = s->hitCentre;
@@ -180,8 +180,8 @@ void PhysicsTick(bool running, const PhysicsInput& input, const PhysicsEffects& 
       if (!HitChkSphereMesh(s.start, s.end, ball.radius, &c, s.lastPolygon, s.lastPlane)) {
         continue;
       }
-      const float t = static_cast<float>(static_cast<double>(s.timeReached) +
-                                         (1.0 - s.timeReached) * c.time);
+      const float t =
+          static_cast<float>(static_cast<double>(s.timeReached) + (1.0 - s.timeReached) * c.time);
       if (t <= s.hitOrder) {
         s.hitOrder = t;
         s.hitTime = c.time >= 0.0f ? t : s.timeReached;

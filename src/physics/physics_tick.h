@@ -7,9 +7,9 @@
 
 /// What a tick reads from outside the simulation.
 struct PhysicsInput {
-  uint32_t pressed;   ///< the tick's newly pressed input bits (0x100 launches)
-  float aimX, aimY;   ///< cursor relative to the client centre, -1..+1
-  const Mat4* view;   ///< the camera's view matrix (of the previous tick)
+  uint32_t pressed;  ///< the tick's newly pressed input bits (0x100 launches)
+  float aimX, aimY;  ///< cursor relative to the client centre, -1..+1
+  const Mat4* view;  ///< the camera's view matrix (of the previous tick)
 };
 
 /// Where a tick's effects go, called in the order they happen. Either may be none.

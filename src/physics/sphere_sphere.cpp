@@ -17,8 +17,8 @@ Vec3 ContactPoint(const Vec3& centre, const Vec3& otherCentre, float radiusB, fl
 
 }  // namespace
 
-bool HitChkSweptBoxes(const Vec3& p0, const Vec3& p1, float radius1, const Vec3& q0,
-                      const Vec3& q1, float radius2) {
+bool HitChkSweptBoxes(const Vec3& p0, const Vec3& p1, float radius1, const Vec3& q0, const Vec3& q1,
+                      float radius2) {
   const float a0[3] = {p0.x, p0.y, p0.z}, a1[3] = {p1.x, p1.y, p1.z};
   const float b0[3] = {q0.x, q0.y, q0.z}, b1[3] = {q1.x, q1.y, q1.z};
   for (int i = 0; i < 3; ++i) {
@@ -57,8 +57,7 @@ bool HitChkSphereSphere(const Vec3& startA, const Vec3& endA, float radiusA, flo
     if (gap >= 0.0f) return false;
   } else {
     const float c = static_cast<float>(LengthSq(Wide(rel)) - static_cast<double>(rsum) * rsum);
-    const float disc =
-        static_cast<float>(static_cast<double>(b) * b - static_cast<double>(a) * c);
+    const float disc = static_cast<float>(static_cast<double>(b) * b - static_cast<double>(a) * c);
     if (disc <= 0.0f) return false;
     const double root = std::sqrt(static_cast<double>(disc));
     const float s1 = static_cast<float>((-static_cast<double>(b) - root) / a);

@@ -5,8 +5,8 @@
 
 /// True when the boxes around the paths p0-p1 (grown by radius1) and q0-q1 (grown by radius2)
 /// overlap on every axis; boxes that only touch are apart.
-bool HitChkSweptBoxes(const Vec3& p0, const Vec3& p1, float radius1, const Vec3& q0,
-                      const Vec3& q1, float radius2);
+bool HitChkSweptBoxes(const Vec3& p0, const Vec3& p1, float radius1, const Vec3& q0, const Vec3& q1,
+                      float radius2);
 
 /// The first contact within the tick of sphere A (from startA at time timeA to endA at time 1)
 /// and sphere B (likewise), or their overlap at the later start time. Times are fractions of

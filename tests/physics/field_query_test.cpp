@@ -48,7 +48,8 @@ TEST_F(FieldQuery, EqualTimesGoToTheFirstPolygonInCellOrder) {
   EXPECT_EQ(c.polygon, mesh.Polygon(0));
 
   // An earlier contact wins whatever its place.
-  MeshFixture two = MakeMesh(Grid2, {floor, HorizontalQuad(-2, -2, 2, 2, 0.5f)}, {{0}, {}, {}, {1}});
+  MeshFixture two =
+      MakeMesh(Grid2, {floor, HorizontalQuad(-2, -2, 2, 2, 0.5f)}, {{0}, {}, {}, {1}});
   two.Use();
   ASSERT_TRUE(HitChkSphereMesh({0, 2, 0}, {0, 0, 0}, 0.5f, &c, nullptr, NoPlane));
   EXPECT_EQ(c.polygon, two.Polygon(1));
@@ -68,8 +69,9 @@ TEST_F(FieldQuery, TheExcludedPolygonIsNeverReported) {
 
 TEST_F(FieldQuery, TheCellRangeIsClampedToTheGrid) {
   // One floor per cell, each listed only in its own cell.
-  MeshFixture mesh = MakeMesh(Grid2, {HorizontalQuad(-2, -2, 0, 0, 0), HorizontalQuad(0, -2, 2, 0, 0),
-                                      HorizontalQuad(-2, 0, 0, 2, 0), HorizontalQuad(0, 0, 2, 2, 0)},
+  MeshFixture mesh = MakeMesh(Grid2,
+                              {HorizontalQuad(-2, -2, 0, 0, 0), HorizontalQuad(0, -2, 2, 0, 0),
+                               HorizontalQuad(-2, 0, 0, 2, 0), HorizontalQuad(0, 0, 2, 2, 0)},
                               {{0}, {1}, {2}, {3}});
   mesh.Use();
   constexpr float inf = std::numeric_limits<float>::infinity();
@@ -81,7 +83,7 @@ TEST_F(FieldQuery, TheCellRangeIsClampedToTheGrid) {
       {{-2.2f, 2, -1}, {-2.2f, -2, -1}, 0},  // beside the grid's low x edge: the edge cell
       {{2.2f, 2, 1}, {2.2f, -2, 1}, 3},      // beside its high corner
       {{1, 2, 2.3f}, {1, -2, 2.3f}, 3},
-      {{-50, 2, 0}, {-50, -2, 0}, -1},       // wholly outside
+      {{-50, 2, 0}, {-50, -2, 0}, -1},  // wholly outside
       {{50, 2, 50}, {50, -2, 50}, -1},
       {{1e30f, 2, 1e30f}, {1e30f, -2, 1e30f}, -1},
       {{-1e30f, 2, -1e30f}, {-1e30f, -2, -1e30f}, -1},

@@ -1,11 +1,12 @@
 // The launcher aim: lean from the cursor's distance, heading through the given view, no twist.
+#include "physics/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "math/matrix.h"
 #include "physics/ball_pool.h"
-#include "physics/launcher.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST(Launcher, LeanIsLimitedAndTheFrameNeverTwists) {
       EXPECT_EQ(l.m[2][3], 0.0f);
       EXPECT_EQ(l.m[3][0], 0.0f);
       EXPECT_EQ(l.m[3][3], 1.0f);
-      const double d01 = static_cast<double>(l.m[0][0]) * l.m[1][0] +
-                         static_cast<double>(l.m[0][1]) * l.m[1][1];
+      const double d01 =
+          static_cast<double>(l.m[0][0]) * l.m[1][0] + static_cast<double>(l.m[0][1]) * l.m[1][1];
       EXPECT_NEAR(d01, 0.0, 1e-6);
     }
   }

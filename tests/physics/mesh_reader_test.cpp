@@ -52,21 +52,31 @@ TEST(MeshReader, RefusesDamagedMeshes) {
       {"short header", [](MeshFixture& m) { m.image.bytes.resize(31); }, "header"},
       {"no columns", [](MeshFixture& m) { PutU32(m.image.bytes, 8, 0); }, "grid"},
       {"no rows", [](MeshFixture& m) { PutU32(m.image.bytes, 12, 0); }, "grid"},
-      {"huge grid", [](MeshFixture& m) { PutU32(m.image.bytes, 8, 0x7fffffff);
-                                          PutU32(m.image.bytes, 12, 0x7fffffff); }, "cell table"},
+      {"huge grid",
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, 8, 0x7fffffff);
+         PutU32(m.image.bytes, 12, 0x7fffffff);
+       },
+       "cell table"},
       {"zero cell width", [](MeshFixture& m) { PutF32(m.image.bytes, 24, 0.0f); }, "cell size"},
-      {"negative cell depth", [](MeshFixture& m) { PutF32(m.image.bytes, 28, -1.0f); }, "cell size"},
+      {"negative cell depth", [](MeshFixture& m) { PutF32(m.image.bytes, 28, -1.0f); },
+       "cell size"},
       {"NaN cell width", [](MeshFixture& m) { PutF32(m.image.bytes, 24, NAN); }, "cell size"},
-      {"infinite cell depth", [](MeshFixture& m) { PutF32(m.image.bytes, 28, INFINITY); }, "cell size"},
+      {"infinite cell depth", [](MeshFixture& m) { PutF32(m.image.bytes, 28, INFINITY); },
+       "cell size"},
       {"NaN origin", [](MeshFixture& m) { PutF32(m.image.bytes, 16, NAN); }, "origin"},
       {"cell table past the end",
-       [](MeshFixture& m) { PutU32(m.image.bytes, 0, static_cast<uint32_t>(m.image.bytes.size() - 8)); },
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, 0, static_cast<uint32_t>(m.image.bytes.size() - 8));
+       },
        "cell table at offset"},
-      {"cell table offset wraps",
-       [](MeshFixture& m) { PutU32(m.image.bytes, 0, 0xfffffff8u); }, "cell table at offset"},
+      {"cell table offset wraps", [](MeshFixture& m) { PutU32(m.image.bytes, 0, 0xfffffff8u); },
+       "cell table at offset"},
       {"list past the end",
-       [](MeshFixture& m) { PutU32(m.image.bytes, m.image.cellTableOffset + 8,
-                                   static_cast<uint32_t>(m.image.bytes.size() - 4)); },
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, m.image.cellTableOffset + 8,
+                static_cast<uint32_t>(m.image.bytes.size() - 4));
+       },
        "polygon list at offset"},
       {"list count past the end",
        [](MeshFixture& m) { m.image.bytes[m.image.cellTableOffset + 4] = 0xff; }, "polygon list"},
@@ -74,15 +84,18 @@ TEST(MeshReader, RefusesDamagedMeshes) {
        [](MeshFixture& m) { PutU32(m.image.bytes, m.image.listOffsets[1] + 4, 0x7ffffff0u); },
        "polygon at offset 2147483632 runs past the end of the block"},
       {"polygon header cut",
-       [](MeshFixture& m) { PutU32(m.image.bytes, m.image.listOffsets[1] + 4,
-                                   static_cast<uint32_t>(m.image.bytes.size() - 16)); },
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, m.image.listOffsets[1] + 4,
+                static_cast<uint32_t>(m.image.bytes.size() - 16));
+       },
        "polygon at offset"},
-      {"two vertices",
-       [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[0] + 30] = 2; }, "has 2 vertices"},
-      {"no vertices",
-       [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[1] + 30] = 0; }, "has 0 vertices"},
+      {"two vertices", [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[0] + 30] = 2; },
+       "has 2 vertices"},
+      {"no vertices", [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[1] + 30] = 0; },
+       "has 0 vertices"},
       {"vertices past the end",
-       [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[1] + 30] = 4; }, "runs past the end"},
+       [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[1] + 30] = 4; },
+       "runs past the end"},
       {"last vertex cut", [](MeshFixture& m) { m.image.bytes.resize(m.image.bytes.size() - 1); },
        "polygon at offset"},
   };
@@ -108,7 +121,7 @@ TEST(MeshReader, AnEmptyCellNeedsNoList) {
   HeadlessReset();
   MeshFixture mesh = GoodMesh();
   PutU32(mesh.image.bytes, mesh.image.cellTableOffset, 0xffffffffu);  // cell 0's offset
-  mesh.image.bytes[mesh.image.cellTableOffset + 4] = 0;              // with no entries
+  mesh.image.bytes[mesh.image.cellTableOffset + 4] = 0;               // with no entries
   mesh.image.bytes[mesh.image.cellTableOffset + 5] = 0;
   EXPECT_TRUE(SetCollisionMesh(mesh.Block()));
   Contact c = {};

@@ -1,5 +1,7 @@
 // The physics tick: launching, the ball's life, the launcher flag, impact effects and their
 // thresholds, ball pairs, the six-events stop, the paused tick and determinism.
+#include "physics/physics_tick.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,19 +11,18 @@
 #include "physics/ball_pool.h"
 #include "physics/launcher.h"
 #include "physics/mesh_fixture.h"
-#include "physics/physics_tick.h"
 #include "platform/headless/headless.h"
 
 namespace {
 
 /// What the tick asked for, in order.
 struct Effect {
-  bool sound;       ///< true: a sound, false: a particle
-  uint16_t index;   ///< sound index
-  bool placed;      ///< the sound had a position
-  Vec3 position;    ///< sound or particle position
-  Vec3 velocity;    ///< particle velocity
-  float volume;     ///< sound volume
+  bool sound;      ///< true: a sound, false: a particle
+  uint16_t index;  ///< sound index
+  bool placed;     ///< the sound had a position
+  Vec3 position;   ///< sound or particle position
+  Vec3 velocity;   ///< particle velocity
+  float volume;    ///< sound volume
 };
 std::vector<Effect> Effects;
 
@@ -170,16 +171,13 @@ TEST_F(Tick, TheLaunchingFlagPassesThroughTheFieldButNotThroughBalls) {
 
 TEST_F(Tick, FloorImpactVolumeAndParticleFollowTheApproachSpeed) {
   struct Case {
-    float speed;   // approach speed after the update
+    float speed;  // approach speed after the update
     bool sound;
     float volume;
     bool particle;
   } cases[] = {
-      {-0.05f, true, 0.4f, true},
-      {-0.11f, true, 1.0f, true},
-      {-0.3f, true, 1.0f, true},
-      {-0.025f, true, 0.15f, false},
-      {-0.005f, false, 0, false},
+      {-0.05f, true, 0.4f, true},    {-0.11f, true, 1.0f, true}, {-0.3f, true, 1.0f, true},
+      {-0.025f, true, 0.15f, false}, {-0.005f, false, 0, false},
   };
   for (const Case& k : cases) {
     SetUp();
@@ -299,9 +297,11 @@ std::vector<uint8_t> ScriptedRun() {
     bytes.insert(bytes.end(), p, p + sizeof Balls);
   }
   for (const Effect& e : Effects) {  // field by field: the record has padding
-    const float values[] = {e.sound ? 1.0f : 0.0f, static_cast<float>(e.index),
-                            e.placed ? 1.0f : 0.0f, e.position.x, e.position.y, e.position.z,
-                            e.velocity.x, e.velocity.y, e.velocity.z, e.volume};
+    const float values[] = {e.sound ? 1.0f : 0.0f,  static_cast<float>(e.index),
+                            e.placed ? 1.0f : 0.0f, e.position.x,
+                            e.position.y,           e.position.z,
+                            e.velocity.x,           e.velocity.y,
+                            e.velocity.z,           e.volume};
     const uint8_t* p = reinterpret_cast<const uint8_t*>(values);
     bytes.insert(bytes.end(), p, p + sizeof values);
   }

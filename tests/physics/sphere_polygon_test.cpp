@@ -62,11 +62,11 @@ TEST_F(SpherePolygon, StartOverlappingGivesMinusTheDepthAndMovesTheCentreOut) {
 TEST_F(SpherePolygon, MissesWhenTheSphereStaysOnOneSide) {
   Contact c = {};
   c.time = 9.0f;
-  EXPECT_FALSE(Hit({-3, 0.5f, 0}, {3, 0.5f, 0}, &c));   // parallel at exactly r
+  EXPECT_FALSE(Hit({-3, 0.5f, 0}, {3, 0.5f, 0}, &c));  // parallel at exactly r
   EXPECT_FALSE(Hit({-3, -0.5f, 0}, {3, -0.5f, 0}, &c));
-  EXPECT_FALSE(Hit({0, 3, 0}, {0, 0.75f, 0}, &c));      // stops short
-  EXPECT_FALSE(Hit({1.6f, 2, 0}, {1.6f, -2, 0}, &c));   // passes beside the edge
-  EXPECT_EQ(c.time, 9.0f);                              // out untouched
+  EXPECT_FALSE(Hit({0, 3, 0}, {0, 0.75f, 0}, &c));     // stops short
+  EXPECT_FALSE(Hit({1.6f, 2, 0}, {1.6f, -2, 0}, &c));  // passes beside the edge
+  EXPECT_EQ(c.time, 9.0f);                             // out untouched
 }
 
 TEST_F(SpherePolygon, EdgeGrazeUsesThePointOnTheEdge) {
@@ -111,11 +111,11 @@ TEST_F(SpherePolygon, CullPlaneSkipsPolygonsWhollyBehindIt) {
     CullPlane plane;
     bool hit;
   } cases[] = {
-      {{{0, 1, 0}, 0.0f}, true},     // dist 0: no plane
-      {{{0, -1, 0}, 0.0f}, true},    // dist 0 whatever the normal
-      {{{0, 1, 0}, -0.5f}, true},    // the floor lies in front
-      {{{0, 1, 0}, 0.5f}, false},    // every vertex behind
-      {{{1, 0, 0}, 1.0f}, false},    // vertices on the plane are not in front
+      {{{0, 1, 0}, 0.0f}, true},   // dist 0: no plane
+      {{{0, -1, 0}, 0.0f}, true},  // dist 0 whatever the normal
+      {{{0, 1, 0}, -0.5f}, true},  // the floor lies in front
+      {{{0, 1, 0}, 0.5f}, false},  // every vertex behind
+      {{{1, 0, 0}, 1.0f}, false},  // vertices on the plane are not in front
       {{{1, 0, 0}, 0.99f}, true},
   };
   for (const Case& k : cases) {

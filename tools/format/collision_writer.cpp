@@ -86,13 +86,15 @@ std::vector<std::vector<uint32_t>> BucketCollisionPolygons(
     const uint32_t z0 = first(minZ - margin, grid.originZ, grid.cellSizeZ, grid.rows);
     const uint32_t z1 = last(maxZ + margin, grid.originZ, grid.cellSizeZ, grid.rows);
     for (uint32_t z = z0; z < z1; ++z) {
-      for (uint32_t x = x0; x < x1; ++x) cells[static_cast<size_t>(z) * grid.columns + x].push_back(index);
+      for (uint32_t x = x0; x < x1; ++x)
+        cells[static_cast<size_t>(z) * grid.columns + x].push_back(index);
     }
   }
   return cells;
 }
 
-bool WriteCollisionMesh(const CollisionGrid& grid, const std::vector<CollisionPolygonData>& polygons,
+bool WriteCollisionMesh(const CollisionGrid& grid,
+                        const std::vector<CollisionPolygonData>& polygons,
                         const std::vector<std::vector<uint32_t>>& cells, CollisionMeshImage* out,
                         std::string* error) {
   const uint64_t cellCount = static_cast<uint64_t>(grid.columns) * grid.rows;
@@ -114,8 +116,8 @@ bool WriteCollisionMesh(const CollisionGrid& grid, const std::vector<CollisionPo
     }
     for (uint32_t index : cells[c]) {
       if (index >= polygons.size()) {
-        *error = "collision cell " + std::to_string(c) + " lists polygon " +
-                 std::to_string(index) + " of " + std::to_string(polygons.size());
+        *error = "collision cell " + std::to_string(c) + " lists polygon " + std::to_string(index) +
+                 " of " + std::to_string(polygons.size());
         return false;
       }
     }
@@ -124,8 +126,7 @@ bool WriteCollisionMesh(const CollisionGrid& grid, const std::vector<CollisionPo
   for (size_t i = 0; i < polygons.size(); ++i) {
     const size_t n = polygons[i].vertices.size();
     if (n < 3 || n > 0xFFFF) {
-      *error = "collision polygon " + std::to_string(i) + " has " + std::to_string(n) +
-               " vertices";
+      *error = "collision polygon " + std::to_string(i) + " has " + std::to_string(n) + " vertices";
       return false;
     }
     size += 16 + 16 * n;

@@ -43,6 +43,7 @@ std::vector<std::vector<uint32_t>> BucketCollisionPolygons(
 /// polygon may be listed in several cells and in any order). False, with error set, when the
 /// grid is empty, a cell count or list is out of range, or a polygon has fewer than 3 or more
 /// than 65535 vertices.
-bool WriteCollisionMesh(const CollisionGrid& grid, const std::vector<CollisionPolygonData>& polygons,
+bool WriteCollisionMesh(const CollisionGrid& grid,
+                        const std::vector<CollisionPolygonData>& polygons,
                         const std::vector<std::vector<uint32_t>>& cells, CollisionMeshImage* out,
                         std::string* error);
