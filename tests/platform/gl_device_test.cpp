@@ -435,6 +435,41 @@ TEST_F(GlDevice, TextureFormatsAndOrientation) {
   }
 }
 
+// The meshes' glint: stage 1 adds a ramp texture read at the second coordinate set, clamped
+// in u, to what stage 0 made of the diffuse colour.
+TEST_F(GlDevice, SecondStageAddsAClampedRampFromTheSecondSet) {
+  struct TwoSetVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u0, v0, u1, v1;
+  };
+  const uint32_t ramp[2] = {0xFF000000, 0xFF00FF00};
+  PlatformSurface* t = Texture(A8R8G8B8, 2, 1, ramp);
+  ASSERT_NE(t, nullptr);
+  const uint32_t d = 0xFF202020;
+  // Set 0 reads the green end everywhere; set 1 runs from -1 at the left edge to 2 at the right.
+  const TwoSetVertex quad[4] = {{0, 0, 0.5f, 1, d, 0.75f, 0.5f, -1, 0.5f},
+                                {64, 0, 0.5f, 1, d, 0.75f, 0.5f, 2, 0.5f},
+                                {0, 64, 0.5f, 1, d, 0.75f, 0.5f, -1, 0.5f},
+                                {64, 64, 0.5f, 1, d, 0.75f, 0.5f, 2, 0.5f}};
+  PlatformSetTextureStageState(device, 0, TsColorOp, TexOpModulate);
+  PlatformSetTextureStageState(device, 0, TsColorArg1, TexArgTexture);
+  PlatformSetTextureStageState(device, 1, TsColorOp, TexOpAdd);
+  PlatformSetTextureStageState(device, 1, TsColorArg1, TexArgTexture);
+  PlatformSetTextureStageState(device, 1, TsColorArg2, TexArgCurrent);
+  PlatformSetTextureStageState(device, 1, TsAlphaOp, TexOpSelectArg2);
+  PlatformSetTextureStageState(device, 1, TsAlphaArg2, TexArgCurrent);
+  PlatformSetTextureStageState(device, 1, TsTexCoordIndex, 1);
+  PlatformSetTextureStageState(device, 1, TsAddressU, TexAddressClamp);
+  PlatformSetTexture(device, 1, t);
+  ASSERT_TRUE(PlatformDrawPrimitive(device, PrimitiveTriangleStrip,
+                                    FvfXyzRhw | FvfDiffuse | FvfTex2, quad, 4, 0));
+  EXPECT_EQ(At(16, 32), 0x202020u);  // u -0.25: clamped to the dark end (wrapping: green)
+  EXPECT_EQ(At(28, 32), 0x202020u);  // u 0.31
+  EXPECT_EQ(At(36, 32), 0x20FF20u);  // u 0.69
+  EXPECT_EQ(At(48, 32), 0x20FF20u);  // u 1.25: clamped to the bright end (wrapping: dark)
+}
+
 // A point light in front of two quads: the one whose normal faces it is lit, the other gets
 // only the ambient light; a vertex without a diffuse colour takes the material's.
 TEST_F(GlDevice, PointLightLightsTheSideFacingIt) {
