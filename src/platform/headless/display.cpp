@@ -46,6 +46,7 @@ struct DisplayState {
   bool failCreate, failCoop, failAttach, failClip, failLock, failPalette;
   uint32_t failCaps;
   int failAfter;
+  int32_t failWidth, failHeight;
   int32_t refused[RefusedCapacity][3];
   int refusedCount;
   bool modeRefused;  ///< the last mode set was refused: a full-screen primary fails
@@ -128,8 +129,11 @@ PixelFormat RgbFormat(uint32_t bits) {
 }
 
 /// Consumes one injected surface failure that applies to caps.
-bool InjectedFailure(uint32_t caps) {
-  if ((caps & State.failCaps) == 0) return false;
+bool InjectedFailure(const SurfaceDesc* d) {
+  if ((d->caps & State.failCaps) == 0) return false;
+  if ((State.failWidth != 0 || State.failHeight != 0) &&
+      (d->width != State.failWidth || d->height != State.failHeight))
+    return false;
   if (State.failAfter > 0) {
     --State.failAfter;
     return false;
@@ -221,6 +225,11 @@ void HeadlessRefuseDisplayMode(int32_t width, int32_t height, int32_t bitsPerPix
 void HeadlessFailSurfaces(uint32_t caps, int afterCount) {
   State.failCaps = caps;
   State.failAfter = afterCount;
+}
+
+void HeadlessFailSurfacesOfSize(int32_t width, int32_t height) {
+  State.failWidth = width;
+  State.failHeight = height;
 }
 
 void HeadlessLoseSurfaces() {
@@ -345,7 +354,7 @@ bool PlatformRestoreDisplayMode(PlatformDisplay* display) {
 
 PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDesc* d) {
   if (!HeadlessDisplayLive(display) || !d || (d->flags & SdCaps) == 0) return nullptr;
-  if (InjectedFailure(d->caps)) return nullptr;
+  if (InjectedFailure(d)) return nullptr;
   if (d->caps & CapsPrimarySurface) return CreatePrimary(d);
   if (!SizeOk(d)) return nullptr;
   SurfaceDesc desc = *d;

@@ -62,6 +62,8 @@ void HeadlessRefuseDisplayMode(int32_t width, int32_t height, int32_t bitsPerPix
 /// Makes creation of surfaces whose caps share a bit with caps fail (0 stops it). With
 /// afterCount n > 0 the first n such creations still succeed.
 void HeadlessFailSurfaces(uint32_t caps, int afterCount);
+/// Limits the failures of HeadlessFailSurfaces to surfaces of this size (0, 0: any size).
+void HeadlessFailSurfacesOfSize(int32_t width, int32_t height);
 /// Makes PlatformAddAttachedSurface fail.
 void HeadlessFailAttach(bool fail);
 /// Makes PlatformSetClipWindow fail.
