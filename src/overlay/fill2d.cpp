@@ -17,20 +17,19 @@ ScreenScale ScreenScaleOf(const CD3DContext* context) {
                      static_cast<float>(context->Height) * VirtualScreenScaleY};
 }
 
-bool DrawScreenQuad(CD3DContext* context, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom, uint32_t colour, const UvRect& uv) {
+bool DrawScreenQuad(CD3DContext* context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    uint32_t colour, const UvRect& uv) {
   ScreenScale scale = ScreenScaleOf(context);
   ScreenVertex quad[4];
   // Corner i: bit 0 picks the right edge, bit 1 the bottom.
   for (int i = 0; i < 4; ++i) {
     bool right_side = (i & 1) != 0;
     bool bottom_side = (i & 2) != 0;
-    quad[i] = MakeScreenVertex(scale, right_side ? right : left, bottom_side ? bottom : top,
-                               colour, right_side ? uv.maxU : uv.minU,
-                               bottom_side ? uv.maxV : uv.minV);
+    quad[i] = MakeScreenVertex(scale, right_side ? right : left, bottom_side ? bottom : top, colour,
+                               right_side ? uv.maxU : uv.minU, bottom_side ? uv.maxV : uv.minV);
   }
-  return PlatformDrawPrimitive(context->Device, PrimitiveTriangleStrip, FvfScreenVertex, quad,
-                               4, 0);
+  return PlatformDrawPrimitive(context->Device, PrimitiveTriangleStrip, FvfScreenVertex, quad, 4,
+                               0);
 }
 
 int32_t BeginFill2D(CD3DContext* context) {
@@ -59,8 +58,8 @@ int32_t FillScreen2D(CD3DContext* context, uint32_t colour, const UvRect* uv) {
   return FillRect2D(context, 0, 0, VirtualScreenWidth, VirtualScreenHeight, colour, uv);
 }
 
-int32_t DrawFrame2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h,
-                    int32_t tx, int32_t ty, uint32_t colour, const UvRect* uv) {
+int32_t DrawFrame2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx,
+                    int32_t ty, uint32_t colour, const UvRect* uv) {
   const UvRect& r = uv ? *uv : FullUvRect;
   int32_t txn = tx < 0 ? tx : 0, txp = tx > 0 ? tx : 0;
   int32_t tyn = ty < 0 ? ty : 0, typ = ty > 0 ? ty : 0;

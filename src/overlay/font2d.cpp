@@ -108,7 +108,7 @@ void DrawText2D(CD3DContext* context, int32_t x, int32_t y, const char* text, ui
   Current.colour = saved;
 }
 
-int32_t DrawGlyph2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h,
-                    uint32_t code, uint32_t colour) {
+int32_t DrawGlyph2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t code,
+                    uint32_t colour) {
   return DrawScreenQuad(context, x, y, x + w, y + h, colour, GlyphRect(code)) ? 1 : 0;
 }

@@ -80,8 +80,8 @@ int32_t DrawTextLine2D(CD3DContext* context, int32_t x, int32_t y, const char* t
                        const TextStyle& style);
 /// Draws one glyph stretched over (x, y, w, h) in the given colour; 1 when the draw
 /// succeeded. The font texture must be current.
-int32_t DrawGlyph2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h,
-                    uint32_t code, uint32_t colour);
+int32_t DrawGlyph2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t code,
+                    uint32_t colour);
 
 /// Sets the fill states: no texture, alpha blending, no depth writes, no culling; 1.
 int32_t BeginFill2D(CD3DContext* context);
@@ -95,8 +95,8 @@ int32_t FillBounds2D(CD3DContext* context, const Bounds2D& bounds, uint32_t colo
 int32_t FillScreen2D(CD3DContext* context, uint32_t colour, const UvRect* uv);
 /// Draws a ring tx wide at the sides and ty high at top and bottom around (x, y, w, h):
 /// inside it for positive thickness, outside for negative; 1 when drawn.
-int32_t DrawFrame2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h,
-                    int32_t tx, int32_t ty, uint32_t colour, const UvRect* uv);
+int32_t DrawFrame2D(CD3DContext* context, int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx,
+                    int32_t ty, uint32_t colour, const UvRect* uv);
 /// DrawFrame2D around bounds.
 int32_t DrawFrameBounds2D(CD3DContext* context, const Bounds2D& bounds, int32_t tx, int32_t ty,
                           uint32_t colour, const UvRect* uv);

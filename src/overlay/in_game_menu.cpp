@@ -59,8 +59,7 @@ int32_t InGameMenuClose() {
 int32_t InGameMenuTick(CD3DContext* context, const MenuInput& input, const MenuHost& host) {
   // Only the deepest open window reacts; its ancestors keep their last hot row.
   MenuWindow* active = &Root();
-  for (int32_t depth = 1; depth < MenuWindowCapacity && IsOpen(active) && active->child;
-       ++depth) {
+  for (int32_t depth = 1; depth < MenuWindowCapacity && IsOpen(active) && active->child; ++depth) {
     if (!IsOpen(active->child)) {
       active->child = nullptr;
       break;

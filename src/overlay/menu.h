@@ -9,9 +9,9 @@ class CD3DContext;
 
 /// What the menu reads from the tick.
 struct MenuInput {
-  uint32_t held;       ///< the tick's combined input word
-  uint32_t pressed;    ///< the tick's newly pressed bits
-  int32_t cursorX;     ///< cursor in 640 x 480 overlay coordinates
+  uint32_t held;     ///< the tick's combined input word
+  uint32_t pressed;  ///< the tick's newly pressed bits
+  int32_t cursorX;   ///< cursor in 640 x 480 overlay coordinates
   int32_t cursorY;
 };
 
@@ -49,9 +49,9 @@ enum MenuAction : int32_t {
 };
 
 /// Layout of a window, in overlay units.
-inline constexpr int32_t MenuRowHeight = 24;     ///< height of the title and of each row
-inline constexpr int32_t MenuCharAdvance = 14;   ///< advance of menu text
-inline constexpr int32_t MenuScrollRows = 6;     ///< rows shown by a scrolling window
+inline constexpr int32_t MenuRowHeight = 24;    ///< height of the title and of each row
+inline constexpr int32_t MenuCharAdvance = 14;  ///< advance of menu text
+inline constexpr int32_t MenuScrollRows = 6;    ///< rows shown by a scrolling window
 /// Most characters of a formatted display-mode row.
 inline constexpr int32_t MenuRowTextCapacity = 32;
 
@@ -63,9 +63,9 @@ struct MenuItem {
 
 /// What a window shows.
 struct MenuDefinition {
-  const char* title;       ///< drawn at the window's origin
-  uint32_t menuFlags;      ///< MenuCloseBox, MenuScrollBar
-  const MenuItem* items;   ///< ends with a negative action
+  const char* title;      ///< drawn at the window's origin
+  uint32_t menuFlags;     ///< MenuCloseBox, MenuScrollBar
+  const MenuItem* items;  ///< ends with a negative action
 };
 
 /// One window of the pool.
@@ -79,11 +79,11 @@ struct MenuWindow {
   int32_t visibleRows;   ///< rows shown at once: rowCount, or MenuScrollRows when scrolling
   const MenuDefinition* definition;  ///< what the window shows
   const MenuItem* items;             ///< the definition's items
-  MenuWindow* child;     ///< window opened from this one, or none
-  int32_t x, y;          ///< origin: the title is drawn here
-  int32_t width, height; ///< size of the content area
-  int32_t scroll;        ///< first visible row
-  int32_t dragAnchor;    ///< -1, or while the thumb is dragged: cursor y minus thumb top
+  MenuWindow* child;                 ///< window opened from this one, or none
+  int32_t x, y;                      ///< origin: the title is drawn here
+  int32_t width, height;             ///< size of the content area
+  int32_t scroll;                    ///< first visible row
+  int32_t dragAnchor;  ///< -1, or while the thumb is dragged: cursor y minus thumb top
 };
 
 /// Windows in the pool; record 0 is the root, the others are taken for children.
@@ -120,8 +120,7 @@ int32_t MenuClose(MenuWindow* window);
 /// The first closed record after the root, or none.
 MenuWindow* MenuAllocWindow();
 /// The item covering row, with the row's offset within it in sub; -1 when none.
-int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row,
-                      int32_t* sub);
+int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row, int32_t* sub);
 /// The row's text (a display-mode row is formatted into a buffer shared by all rows, valid
 /// until the next one), its bounds when asked (empty height outside the visible rows), and
 /// in bit 0 of rowFlags whether it is the current mode; none when no item covers the row.
@@ -131,8 +130,7 @@ const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t 
 /// passed in to the thumb.
 void MenuPartBounds(const MenuWindow& window, int32_t part, Bounds2D* bounds);
 /// One tick of a window: blink, hover, click and drag when active; the picked action or -1.
-int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active,
-                   const MenuInput& input);
+int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const MenuInput& input);
 /// Carries out a picked action (sub: the row's offset within its item) through host; 0.
 int32_t MenuDoAction(CD3DContext* context, MenuWindow* window, int32_t action, int32_t sub,
                      const MenuHost& host);

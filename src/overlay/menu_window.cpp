@@ -11,10 +11,10 @@ namespace {
 // The text of the last formatted display-mode row.
 char RowTextBuffer[MenuRowTextCapacity];
 
-constexpr int32_t RowTextIndent = 20;   // row text left of the origin
-constexpr int32_t RowRightPad = 28;     // row bounds' right edge beyond the text's width
-constexpr int32_t TitleWidthPad = 20;   // width beyond the title's characters
-constexpr int32_t RowWidthPad = 14;     // width beyond a row's right edge
+constexpr int32_t RowTextIndent = 20;  // row text left of the origin
+constexpr int32_t RowRightPad = 28;    // row bounds' right edge beyond the text's width
+constexpr int32_t TitleWidthPad = 20;  // width beyond the title's characters
+constexpr int32_t RowWidthPad = 14;    // width beyond a row's right edge
 constexpr int32_t CloseBoxWidthPad = 20;
 
 int32_t ModeCountOf(CD3DContext* context) { return context ? context->ModeCount() : 0; }
@@ -27,8 +27,7 @@ int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(t
 
 }  // namespace
 
-int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row,
-                      int32_t* sub) {
+int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row, int32_t* sub) {
   for (int32_t i = 0; i < window.rowCount; ++i) {
     int32_t action = window.items[i].action;
     if (action < 0) break;
@@ -148,8 +147,7 @@ void MenuPartBounds(const MenuWindow& window, int32_t part, Bounds2D* bounds) {
   }
 }
 
-int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active,
-                   const MenuInput& input) {
+int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const MenuInput& input) {
   MenuWindow& w = *window;
   if (!(w.windowFlags & MenuWindowOpen)) return -1;
   w.blinkTicks += 1;

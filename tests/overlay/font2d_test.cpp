@@ -2,6 +2,7 @@
 // client pixels to overlay coordinates.
 #include "overlay/font2d.h"
 
+#include "format/image_writer.h"
 #include "overlay_fixture.h"
 
 namespace {
@@ -76,7 +77,9 @@ TEST_F(Font2DTest, LineBreaksAndControlBytes) {
       {"A\n\nB", {a, {'B', 100, 90, 120, 112, W}}},
       {"A\r\rB", {a, {'B', 100, 90, 120, 112, W}}},
       {"A\tB", {a}},
-      {"A\x1B" "B", {a}},
+      {"A\x1B"
+       "B",
+       {a}},
       {"\xC1", {{0xC1, 100, 50, 120, 72, W}}},
   };
   Start();
@@ -167,8 +170,8 @@ TEST_F(Font2DTest, GlyphAndRectangleCorners) {
   struct Corner {
     float x, y, u, v;
   };
-  const Corner rect[4] = {{30, 40, 0.25f, 0.5f}, {80, 40, 0.75f, 0.5f}, {30, 100, 0.25f, 1},
-                          {80, 100, 0.75f, 1}};
+  const Corner rect[4] = {
+      {30, 40, 0.25f, 0.5f}, {80, 40, 0.75f, 0.5f}, {30, 100, 0.25f, 1}, {80, 100, 0.75f, 1}};
   for (int k = 1; k <= 2; ++k) {
     for (int i = 0; i < 4; ++i) {
       const ScreenVertex& v = d[k].vertices[i];
@@ -219,10 +222,10 @@ TEST_F(Font2DTest, FrameCoversOnlyItsRing) {
     int wrong = 0;
     for (int py = 0; py < 80; ++py) {
       for (int px = 0; px < 140; ++px) {
-        bool inOuter = px >= c.outer.left && px < c.outer.right && py >= c.outer.top &&
-                       py < c.outer.bottom;
-        bool inInner = px >= c.inner.left && px < c.inner.right && py >= c.inner.top &&
-                       py < c.inner.bottom;
+        bool inOuter =
+            px >= c.outer.left && px < c.outer.right && py >= c.outer.top && py < c.outer.bottom;
+        bool inInner =
+            px >= c.inner.left && px < c.inner.right && py >= c.inner.top && py < c.inner.bottom;
         if (Covers(d[0], px + 0.5f, py + 0.5f) != (inOuter && !inInner)) ++wrong;
       }
     }
@@ -230,6 +233,32 @@ TEST_F(Font2DTest, FrameCoversOnlyItsRing) {
   }
   HeadlessFailDeviceCalls(DeviceCallKind::DrawIndexed, true);
   EXPECT_EQ(DrawFrameBounds2D(context.get(), Bounds2D{0, 0, 10, 10}, 1, 1, 0, nullptr), 0);
+}
+
+TEST_F(Font2DTest, TextBindsTheFontTexture) {
+  Start();
+  std::vector<uint32_t> pixels(64 * 64, 0xFFFFFFFFu);
+  Bytes font = WriteCompressedChain({MakeImage32(64, 64, pixels)});
+  ASSERT_EQ(SetFontTexture(context.get(), Extent{font.data(), static_cast<int32_t>(font.size())}),
+            1);
+  ASSERT_NE(FontTexture(), nullptr);
+  PlatformSurface* surface = FontTexture()->Slots[0].Surface;
+  ASSERT_NE(surface, nullptr);
+  BeginText2D(context.get(), nullptr);
+  EXPECT_EQ(HeadlessDevice().texture[0], surface);
+  BeginFill2D(context.get());
+  EXPECT_EQ(HeadlessDevice().texture[0], nullptr);
+  BeginText2DSpaced(context.get(), 14, 24);
+  EXPECT_EQ(HeadlessDevice().texture[0], surface);
+
+  // A damaged font image makes no texture, and text then binds none.
+  Bytes damaged(font.begin(), font.begin() + 12);
+  EXPECT_EQ(
+      SetFontTexture(context.get(), Extent{damaged.data(), static_cast<int32_t>(damaged.size())}),
+      0);
+  EXPECT_EQ(FontTexture(), nullptr);
+  BeginText2D(context.get(), nullptr);
+  EXPECT_EQ(HeadlessDevice().texture[0], nullptr);
 }
 
 TEST_F(Font2DTest, ScreenToVirtual) {
@@ -240,9 +269,9 @@ TEST_F(Font2DTest, ScreenToVirtual) {
       {640, 480, 123, 456, 123, 456},
       {800, 600, 400, 300, 320, 240},
       {1280, 960, 1279, 959, 639, 479},
-      {800, 600, -1, -799, 0, -639},             // toward zero
+      {800, 600, -1, -799, 0, -639},                     // toward zero
       {640, 480, 4000000, -4000000, 4000000, -4000000},  // far outside, no overflow
-      {0, 600, 50, 60, 50, 60},                  // no size: unchanged
+      {0, 600, 50, 60, 50, 60},                          // no size: unchanged
       {800, 0, 50, 60, 50, 60},
   };
   Start();

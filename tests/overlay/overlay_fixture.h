@@ -30,6 +30,8 @@ class OverlayTest : public ::testing::Test {
  protected:
   void SetUp() override { HeadlessReset(); }
   void TearDown() override {
+    // The font group belongs to this context: forget it before the context goes.
+    if (context) SetFontTexture(context.get(), Extent{nullptr, 0});
     if (context) context->Shutdown();
     context.reset();
   }
@@ -81,8 +83,8 @@ class OverlayTest : public ::testing::Test {
     const ScreenVertex* v = d.vertices.data();
     int32_t column = static_cast<int32_t>(v[0].tu * 16.0f + 0.5f);
     int32_t row = static_cast<int32_t>(v[0].tv * 16.0f + 0.5f);
-    return DrawnGlyph{row * 16 + column, v[0].x / sx, v[0].y / sy, v[3].x / sx, v[3].y / sy,
-                      v[0].diffuse};
+    return DrawnGlyph{row * 16 + column, v[0].x / sx, v[0].y / sy,
+                      v[3].x / sx,       v[3].y / sy, v[0].diffuse};
   }
 
   /// The glyphs among the recorded draws.
