@@ -111,6 +111,12 @@ bool HeadlessSurfacePixels(PlatformSurface* surface, SurfaceLock* out);
 const uint8_t* HeadlessSurfacePalette(PlatformSurface* surface);
 
 // --- The 3D device and its call record ------------------------------------------------------
+// The device is strict where a real one is: draws outside PlatformBeginScene/EndScene fail,
+// unknown state numbers and stages are rejected, textures must be texture surfaces, and only
+// one device exists at a time (it holds a reference to its back buffer). It starts with the
+// usual defaults: depth test on when a depth buffer is attached, lighting on, culling CCW,
+// blend ONE/ZERO, stage 0 MODULATE (colour) and SELECTARG1 (alpha), identity transforms and
+// the whole target as viewport.
 
 /// What a recorded device call was.
 enum class DeviceCallKind : uint8_t {
