@@ -23,9 +23,9 @@ bool ReadImageHeader(Extent entry, int64_t offset, ImageHeader* out) {
 bool ImageIsComplete(Extent entry, int64_t offset, const ImageHeader& header) {
   if (header.headerSize < static_cast<uint32_t>(ImageHeaderBytes)) return false;
   int64_t bytesPerPixel;
-  if (header.pixelFormat == ImagePixels32) {
+  if (header.pixelFormat == ImageCode32) {
     bytesPerPixel = 4;
-  } else if (header.pixelFormat == ImagePixels8) {
+  } else if (header.pixelFormat == ImageCode8) {
     bytesPerPixel = 1;
     if (!ExtentHas(entry, offset + header.paletteOffset, ImagePaletteBytes)) return false;
   } else {

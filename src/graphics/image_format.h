@@ -13,16 +13,16 @@ inline constexpr int32_t ImageHeaderBytes = 32;
 inline constexpr int32_t ImagePaletteBytes = 1024;
 
 /// Pixel formats of an image.
-enum ImagePixelFormat : uint8_t {
-  ImagePixels32 = 1,  ///< 4 bytes a pixel: blue, green, red, alpha
-  ImagePixels8 = 8,   ///< 1 byte a pixel: an index into the palette
+enum ImageFormatCode : uint8_t {
+  ImageCode32 = 1,  ///< 4 bytes a pixel: blue, green, red, alpha
+  ImageCode8 = 8,   ///< 1 byte a pixel: an index into the palette
 };
 
 /// One image's header; offsets are from the image's first byte.
 struct ImageHeader {
   uint32_t headerSize;     ///< below 32: rejected
   uint16_t width, height;  ///< pixels
-  uint8_t pixelFormat;     ///< ImagePixelFormat
+  uint8_t pixelFormat;     ///< ImageFormatCode
   uint32_t nextOffset;     ///< to the next image of the chain; 0 for the last
   uint32_t pixelsOffset;   ///< of the pixel rows
   uint32_t paletteOffset;  ///< of the palette (8-bit images)

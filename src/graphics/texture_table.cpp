@@ -30,7 +30,7 @@ struct UploadWalk {
 /// Chooses the device format for an image; false when none fits.
 bool ChooseFormat(UploadWalk& w, uint8_t pixelFormat, PixelFormat* out) {
   TextureFormatQuery query = {};
-  if (pixelFormat == ImagePixels8 && (w.caps.renderBitDepth & BitDepth8)) {
+  if (pixelFormat == ImageCode8 && (w.caps.renderBitDepth & BitDepth8)) {
     query.Wanted.flags = PfPaletteIndexed8;
     PlatformEnumTextureFormats(w.context->Device, CD3DContext::PaletteFormatCallback, &query);
     if (query.Found) {
@@ -39,7 +39,7 @@ bool ChooseFormat(UploadWalk& w, uint8_t pixelFormat, PixelFormat* out) {
     }
     query = TextureFormatQuery{};
   }
-  query.Wanted.bitCount = pixelFormat == ImagePixels8 ? 32 : 0;
+  query.Wanted.bitCount = pixelFormat == ImageCode8 ? 32 : 0;
   PlatformEnumTextureFormats(w.context->Device, CD3DContext::AlphaFormatCallback, &query);
   if (!query.Found) return false;
   *out = query.Chosen;
@@ -75,7 +75,7 @@ void FillTrueColour(PlatformSurface* surface, const PixelConversion& c, Extent e
       uint8_t* row = lock.bits + static_cast<int64_t>(y) * lock.pitch;
       for (int32_t x = 0; x < h.width; ++x) {
         const uint8_t* p;
-        if (h.pixelFormat == ImagePixels8) {
+        if (h.pixelFormat == ImageCode8) {
           p = palette + 4 * pixels[static_cast<int64_t>(y) * h.width + x];
         } else {
           p = pixels + (static_cast<int64_t>(y) * h.width + x) * 4;
@@ -103,7 +103,7 @@ bool UploadImage(Extent entry, int64_t offset, const ImageHeader& h, void* conte
     return true;
   }
   if (h.headerSize < static_cast<uint32_t>(ImageHeaderBytes)) return false;
-  if (h.pixelFormat != ImagePixels32 && h.pixelFormat != ImagePixels8) {
+  if (h.pixelFormat != ImageCode32 && h.pixelFormat != ImageCode8) {
     w.stopped = true;
     return false;
   }
