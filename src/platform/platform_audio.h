@@ -46,7 +46,8 @@ inline bool AudioFormatPlayable(const AudioFormat& f) {
   if (f.formatTag != AudioFormatPcm) return false;
   if (f.channels != 1 && f.channels != 2) return false;
   if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
-  if (f.samplesPerSecond < AudioFrequencyMin || f.samplesPerSecond > AudioFrequencyMax) return false;
+  if (f.samplesPerSecond < AudioFrequencyMin || f.samplesPerSecond > AudioFrequencyMax)
+    return false;
   if (f.blockAlign != f.channels * f.bitsPerSample / 8) return false;
   return f.averageBytesPerSecond == f.samplesPerSecond * f.blockAlign;
 }

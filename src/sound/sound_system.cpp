@@ -29,8 +29,15 @@ void FreeVoice(Voice* voice) {
 }  // namespace
 
 CSoundSystem::CSoundSystem()
-    : device(nullptr), primaryBuffer(nullptr), listener(nullptr), listenerMatrix(Mat4Identity),
-      activeVoices(nullptr), voices{}, banks(nullptr), bankCount(0), bankCapacity(0) {
+    : device(nullptr),
+      primaryBuffer(nullptr),
+      listener(nullptr),
+      listenerMatrix(Mat4Identity),
+      activeVoices(nullptr),
+      voices{},
+      banks(nullptr),
+      bankCount(0),
+      bankCapacity(0) {
   Current = this;
 }
 
@@ -117,9 +124,10 @@ bool CSoundSystem::CreateMasterVoice(Extent wave, uint16_t bankId, uint16_t inde
     return false;
   }
   if (!AudioFormatPlayable(format)) {
-    NoteFailure("sound %u of bank %u has a format that cannot be played (%u channels, %u bits, "
-                "%u Hz)", index, bankId, format.channels, format.bitsPerSample,
-                format.samplesPerSecond);
+    NoteFailure(
+        "sound %u of bank %u has a format that cannot be played (%u channels, %u bits, "
+        "%u Hz)",
+        index, bankId, format.channels, format.bitsPerSample, format.samplesPerSecond);
     return false;
   }
   bool ok = device && (voice->buffer = PlatformAudioCreateBuffer(

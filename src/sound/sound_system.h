@@ -91,15 +91,15 @@ class CSoundSystem {
   /// Writes a master's samples into its buffer again (after the device lost them).
   bool RefillVoice(Voice* voice);
 
-  AudioDevice* device;            ///< the open device; none while closed
-  AudioBuffer* primaryBuffer;     ///< the primary buffer
-  AudioListener* listener;        ///< the primary buffer's listener
-  Mat4 listenerMatrix;            ///< the listener's transform (rows: right, up, front, eye)
-  Voice* activeVoices;            ///< slots in use, newest first
-  Voice voices[VoiceCapacity];    ///< the voice slots
-  BankRecord* banks;              ///< the loaded banks in load order (malloc'd)
-  int32_t bankCount;              ///< records in banks
-  int32_t bankCapacity;           ///< records banks has room for
+  AudioDevice* device;          ///< the open device; none while closed
+  AudioBuffer* primaryBuffer;   ///< the primary buffer
+  AudioListener* listener;      ///< the primary buffer's listener
+  Mat4 listenerMatrix;          ///< the listener's transform (rows: right, up, front, eye)
+  Voice* activeVoices;          ///< slots in use, newest first
+  Voice voices[VoiceCapacity];  ///< the voice slots
+  BankRecord* banks;            ///< the loaded banks in load order (malloc'd)
+  int32_t bankCount;            ///< records in banks
+  int32_t bankCapacity;         ///< records banks has room for
 };
 
 /// The static sound system (the most recently constructed CSoundSystem).

@@ -84,8 +84,8 @@ int32_t CSoundSystem::SetVoiceLevel(Voice* voice, float volume, float frequency)
   if (!voice) return 0;
   // Loudness rises along 1 - (1 - v)^2 from silence (-10000) to the base volume.
   float x = static_cast<float>(1.0 - static_cast<double>(volume));
-  double level = (1.0 - static_cast<double>(x) * x) *
-                 (static_cast<double>(voice->baseVolume) + 10000.0);
+  double level =
+      (1.0 - static_cast<double>(x) * x) * (static_cast<double>(voice->baseVolume) + 10000.0);
   voice->volume = static_cast<int32_t>(TruncateInto(level, INT32_MIN + 10000, INT32_MAX) - 10000);
   double rate = static_cast<double>(voice->baseFrequency) * static_cast<double>(frequency);
   voice->frequency = static_cast<uint32_t>(TruncateInto(rate, 0, UINT32_MAX));

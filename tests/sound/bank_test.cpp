@@ -7,8 +7,8 @@
 namespace {
 
 TEST_F(SoundTest, EverySoundGetsAMasterVoiceWithItsSamples) {
-  std::vector<std::vector<uint8_t>> sounds = {Tone(100, 10), WriteWave(PcmFormat(2, 22050, 16),
-                                                                       std::vector<uint8_t>(64, 3))};
+  std::vector<std::vector<uint8_t>> sounds = {
+      Tone(100, 10), WriteWave(PcmFormat(2, 22050, 16), std::vector<uint8_t>(64, 3))};
   ASSERT_EQ(OpenWith(sounds, 7), 2);
   std::vector<Voice*> active = Active();
   ASSERT_EQ(active.size(), 2u);
@@ -114,9 +114,10 @@ TEST_F(SoundTest, ADamagedBankIsRefusedWithAReason) {
     std::memcpy(b.data() + at, bytes.data(), bytes.size());
     return b;
   };
-  std::vector<uint8_t> shortImage = WriteSoundBank({WriteRiffWave(
-      {RiffChunk{"fmt ", WaveFormatBody(PcmFormat(1, 44100, 8))}, RiffChunk{"data", {1, 2, 3}, 300}},
-      4 + 24 + 8 + 300)});
+  std::vector<uint8_t> shortImage =
+      WriteSoundBank({WriteRiffWave({RiffChunk{"fmt ", WaveFormatBody(PcmFormat(1, 44100, 8))},
+                                     RiffChunk{"data", {1, 2, 3}, 300}},
+                                    4 + 24 + 8 + 300)});
   std::vector<uint8_t> threeChannels =
       WriteSoundBank({WriteWave(PcmFormat(3, 44100, 8), std::vector<uint8_t>(30, 0))});
   std::vector<uint8_t> zeroRate =
@@ -148,8 +149,8 @@ TEST_F(SoundTest, ADamagedBankIsRefusedWithAReason) {
 }
 
 TEST_F(SoundTest, ADeviceFailureWhileMakingAVoiceLeavesItsSlotFree) {
-  const HeadlessAudioFault faults[] = {HeadlessAudioFault::CreateBuffer, HeadlessAudioFault::Buffer3D,
-                                       HeadlessAudioFault::Lock};
+  const HeadlessAudioFault faults[] = {HeadlessAudioFault::CreateBuffer,
+                                       HeadlessAudioFault::Buffer3D, HeadlessAudioFault::Lock};
   for (HeadlessAudioFault fault : faults) {
     SetUp();
     ASSERT_TRUE(sound->Init(nullptr));

@@ -28,9 +28,10 @@ TEST_F(SoundTest, InitOpensTheDeviceWithAStereoMixAndAListener) {
 }
 
 TEST_F(SoundTest, AFailedInitReleasesWhatItObtained) {
-  const HeadlessAudioFault faults[] = {HeadlessAudioFault::Open, HeadlessAudioFault::CooperativeLevel,
-                                       HeadlessAudioFault::CreatePrimary, HeadlessAudioFault::Listener,
-                                       HeadlessAudioFault::SetFormat};
+  const HeadlessAudioFault faults[] = {HeadlessAudioFault::Open,
+                                       HeadlessAudioFault::CooperativeLevel,
+                                       HeadlessAudioFault::CreatePrimary,
+                                       HeadlessAudioFault::Listener, HeadlessAudioFault::SetFormat};
   for (HeadlessAudioFault fault : faults) {
     HeadlessReset();
     ClearFailure();

@@ -93,9 +93,9 @@ TEST_F(SoundTest, TheVolumeRisesAlongAParabola) {
     int32_t expectVolume;
     uint32_t expectFrequency;
   } cases[] = {
-      {1.0f, 1.0f, 0, 44100},        {0.5f, 1.0f, -2500, 44100}, {0.25f, 1.0f, -5625, 44100},
-      {0.0f, 1.0f, -10000, 44100},   {0.1f, 2.0f, -8100, 88200}, {0.75f, 0.5f, -625, 22050},
-      {1.0f, 0.0f, 0, 0},            {-1e30f, -3.0f, INT32_MIN, 0},  // never passed, but no overflow
+      {1.0f, 1.0f, 0, 44100},      {0.5f, 1.0f, -2500, 44100},    {0.25f, 1.0f, -5625, 44100},
+      {0.0f, 1.0f, -10000, 44100}, {0.1f, 2.0f, -8100, 88200},    {0.75f, 0.5f, -625, 22050},
+      {1.0f, 0.0f, 0, 0},          {-1e30f, -3.0f, INT32_MIN, 0},  // never passed, but no overflow
   };
   for (const Case& c : cases) {
     Voice* v = sound->PlayAt(0, 0, nullptr, nullptr, c.volume, c.frequency);

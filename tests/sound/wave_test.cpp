@@ -39,8 +39,8 @@ TEST(ParseWave, ChunksFollowOddBodiesWithoutPadBytes) {
 }
 
 TEST(ParseWave, LaterChunksOverrideEarlierOnes) {
-  std::vector<uint8_t> image = WriteRiffWave({Fmt(PcmFormat(1, 8000, 8)), Data({1, 1}),
-                                              Fmt(PcmFormat(2, 44100, 16)), Data({2, 2, 2, 2})});
+  std::vector<uint8_t> image = WriteRiffWave(
+      {Fmt(PcmFormat(1, 8000, 8)), Data({1, 1}), Fmt(PcmFormat(2, 44100, 16)), Data({2, 2, 2, 2})});
   uint8_t* samples = nullptr;
   AudioFormat format;
   ASSERT_EQ(ParseWave(Of(image), &samples, &format), 4);
@@ -90,18 +90,18 @@ TEST(ParseWave, AChunkPastTheImageBytesEndsTheWalk) {
   std::vector<uint8_t> image = WriteRiffWave({Fmt(PcmFormat(1, 22050, 16)), Data({1, 2, 3, 4})});
   std::vector<uint8_t> longer = image;
   longer.insert(longer.end(), {'d', 'a', 't', 'a', 0xF0, 0xFF, 0xFF, 0x7F});
-  std::vector<uint8_t> riff = WriteRiffWave({Fmt(PcmFormat(1, 22050, 16)), Data({1, 2, 3, 4})},
-                                            0x7FFFFFF0);
+  std::vector<uint8_t> riff =
+      WriteRiffWave({Fmt(PcmFormat(1, 22050, 16)), Data({1, 2, 3, 4})}, 0x7FFFFFF0);
   struct Case {
     std::vector<uint8_t>* bytes;
     int32_t size;
     int32_t expected;
   } cases[] = {
-      {&image, static_cast<int32_t>(image.size()) - 1, -1},   // the data body is cut short
-      {&image, 12 + 24 + 4, -1},                              // the data header is cut short
-      {&image, 11, -1},                                       // "WAVE" is cut short
-      {&longer, static_cast<int32_t>(longer.size()), 4},      // a huge chunk after the data
-      {&riff, static_cast<int32_t>(riff.size()), 4},          // a RIFF size beyond the image
+      {&image, static_cast<int32_t>(image.size()) - 1, -1},  // the data body is cut short
+      {&image, 12 + 24 + 4, -1},                             // the data header is cut short
+      {&image, 11, -1},                                      // "WAVE" is cut short
+      {&longer, static_cast<int32_t>(longer.size()), 4},     // a huge chunk after the data
+      {&riff, static_cast<int32_t>(riff.size()), 4},         // a RIFF size beyond the image
   };
   for (const Case& c : cases) {
     uint8_t* samples = nullptr;

@@ -45,8 +45,8 @@ std::vector<uint8_t> WriteRiffWave(const std::vector<RiffChunk>& chunks, int64_t
   std::vector<uint8_t> payload;
   for (const RiffChunk& chunk : chunks) {
     PutId(payload, chunk.id);
-    PutU32(payload, static_cast<uint32_t>(chunk.sizeField < 0 ? chunk.body.size()
-                                                              : chunk.sizeField));
+    PutU32(payload,
+           static_cast<uint32_t>(chunk.sizeField < 0 ? chunk.body.size() : chunk.sizeField));
     payload.insert(payload.end(), chunk.body.begin(), chunk.body.end());
   }
   std::vector<uint8_t> out;
@@ -76,6 +76,7 @@ std::vector<uint8_t> WriteSoundBank(const std::vector<std::vector<uint8_t>>& sou
     PutU32(out, offset);
     offset += static_cast<uint32_t>(sound.size());
   }
-  for (const std::vector<uint8_t>& sound : sounds) out.insert(out.end(), sound.begin(), sound.end());
+  for (const std::vector<uint8_t>& sound : sounds)
+    out.insert(out.end(), sound.begin(), sound.end());
   return out;
 }

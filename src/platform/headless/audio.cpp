@@ -44,7 +44,7 @@ struct AudioBuffer {
   uint32_t frequency;
   float position[3];
   float velocity[3];
-  uint32_t offset;       ///< current position while stopped
+  uint32_t offset;  ///< current position while stopped
   int32_t starts;
   int64_t startTick;
   uint32_t startOffset;
@@ -95,8 +95,8 @@ bool Fails(HeadlessAudioFault which) {
   return true;
 }
 
-bool Record(HeadlessAudioCall call, bool ok, const AudioBuffer* buffer = nullptr,
-            int64_t value = 0, const float* v = nullptr, int n = 0) {
+bool Record(HeadlessAudioCall call, bool ok, const AudioBuffer* buffer = nullptr, int64_t value = 0,
+            const float* v = nullptr, int n = 0) {
   if (State.callCount == HeadlessAudioCallCapacity) {
     ++State.dropped;
     return ok;
@@ -395,7 +395,8 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
   if (ok && buffer->playing) {
     Advance(buffer);
     if (buffer->playing) {
-      int64_t played = (State.ticks - buffer->startTick) * buffer->format.averageBytesPerSecond / 60;
+      int64_t played =
+          (State.ticks - buffer->startTick) * buffer->format.averageBytesPerSecond / 60;
       int64_t at = buffer->startOffset + played;
       buffer->offset = static_cast<uint32_t>(at - at % buffer->format.blockAlign);
       buffer->playing = false;
@@ -429,8 +430,9 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->volume = volume < AudioVolumeMin ? AudioVolumeMin
-                     : volume > AudioVolumeMax ? AudioVolumeMax : volume;
+    buffer->volume = volume < AudioVolumeMin   ? AudioVolumeMin
+                     : volume > AudioVolumeMax ? AudioVolumeMax
+                                               : volume;
   }
   return Record(HeadlessAudioCall::SetVolume, ok, buffer, volume);
 }
@@ -438,10 +440,10 @@ bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->frequency = frequency == 0                   ? buffer->format.samplesPerSecond
+    buffer->frequency = frequency == 0                  ? buffer->format.samplesPerSecond
                         : frequency < AudioFrequencyMin ? AudioFrequencyMin
                         : frequency > AudioFrequencyMax ? AudioFrequencyMax
-                                                         : frequency;
+                                                        : frequency;
   }
   return Record(HeadlessAudioCall::SetFrequency, ok, buffer, frequency);
 }

@@ -19,26 +19,58 @@ inline constexpr int HeadlessAudioCallCapacity = 8192;
 
 /// The device calls that are recorded (status reads are not).
 enum class HeadlessAudioCall : uint8_t {
-  Open, Close, CooperativeLevel, GetSpeakers, SetSpeakers, CreatePrimary, GetListener, SetFormat,
-  CreateBuffer, Duplicate, GetBuffer3D, Lock, Unlock, Play, Stop, SetCurrentPosition, SetVolume,
-  SetFrequency, SetPosition, SetVelocity, ListenerPosition, ListenerOrientation, Release3D,
-  ReleaseListener, ReleaseBuffer,
+  Open,
+  Close,
+  CooperativeLevel,
+  GetSpeakers,
+  SetSpeakers,
+  CreatePrimary,
+  GetListener,
+  SetFormat,
+  CreateBuffer,
+  Duplicate,
+  GetBuffer3D,
+  Lock,
+  Unlock,
+  Play,
+  Stop,
+  SetCurrentPosition,
+  SetVolume,
+  SetFrequency,
+  SetPosition,
+  SetVelocity,
+  ListenerPosition,
+  ListenerOrientation,
+  Release3D,
+  ReleaseListener,
+  ReleaseBuffer,
 };
 
 /// One recorded call.
 struct HeadlessAudioEntry {
   HeadlessAudioCall call;
-  bool ok;          ///< what the call reported
-  int64_t tick;     ///< the device clock when it was made
-  int32_t buffer;   ///< the buffer's number, or -1
-  int64_t value;    ///< volume, frequency, offset, byte count, level or speaker word
-  float v[6];       ///< position or velocity (3), or listener front and top (6)
+  bool ok;         ///< what the call reported
+  int64_t tick;    ///< the device clock when it was made
+  int32_t buffer;  ///< the buffer's number, or -1
+  int64_t value;   ///< volume, frequency, offset, byte count, level or speaker word
+  float v[6];      ///< position or velocity (3), or listener front and top (6)
 };
 
 /// Device operations that can be made to fail.
 enum class HeadlessAudioFault : uint8_t {
-  Open, CooperativeLevel, CreatePrimary, Listener, SetFormat, SpeakerConfig, CreateBuffer,
-  Buffer3D, Duplicate, Lock, Play, Status, Count,
+  Open,
+  CooperativeLevel,
+  CreatePrimary,
+  Listener,
+  SetFormat,
+  SpeakerConfig,
+  CreateBuffer,
+  Buffer3D,
+  Duplicate,
+  Lock,
+  Play,
+  Status,
+  Count,
 };
 
 /// Makes an operation fail: the next `after` calls succeed, then `times` calls fail (-1: all
@@ -57,22 +89,22 @@ int64_t HeadlessAudioTicks();
 
 /// What a buffer looks like now.
 struct HeadlessAudioBufferInfo {
-  bool live;                ///< created and not released
-  bool primary;             ///< the primary buffer
-  int32_t number;           ///< its number in the call record; -1 for none
-  int32_t samplesOf;        ///< number of the buffer whose samples it shares (its own for a master)
-  uint32_t bytes;           ///< sample bytes
-  AudioFormat format;       ///< sample format (the mix format for the primary buffer)
-  const uint8_t* samples;   ///< the sample bytes
-  int32_t volume;           ///< hundredths of a decibel
-  uint32_t frequency;       ///< samples per second
-  float position[3];        ///< 3D position
-  float velocity[3];        ///< 3D velocity
-  bool playing;             ///< playing at the current tick
-  bool lost;                ///< lost and not yet restored
-  int32_t starts;           ///< successful starts of a stopped buffer
-  int64_t startTick;        ///< the tick of the last start
-  uint32_t startOffset;     ///< the byte offset the last start played from
+  bool live;               ///< created and not released
+  bool primary;            ///< the primary buffer
+  int32_t number;          ///< its number in the call record; -1 for none
+  int32_t samplesOf;       ///< number of the buffer whose samples it shares (its own for a master)
+  uint32_t bytes;          ///< sample bytes
+  AudioFormat format;      ///< sample format (the mix format for the primary buffer)
+  const uint8_t* samples;  ///< the sample bytes
+  int32_t volume;          ///< hundredths of a decibel
+  uint32_t frequency;      ///< samples per second
+  float position[3];       ///< 3D position
+  float velocity[3];       ///< 3D velocity
+  bool playing;            ///< playing at the current tick
+  bool lost;               ///< lost and not yet restored
+  int32_t starts;          ///< successful starts of a stopped buffer
+  int64_t startTick;       ///< the tick of the last start
+  uint32_t startOffset;    ///< the byte offset the last start played from
 };
 
 /// The state of a buffer (all zero, number -1, for none).

@@ -33,12 +33,12 @@ constexpr int SilentChunkFrames = 1024;
 struct AudioDevice {
   ALCdevice* device;
   ALCcontext* context;
-  bool loopback;       ///< renders only on request (tests)
-  bool silent;         ///< the fallback: a loopback device rendered in real time into nothing
-  ALCint channels;     ///< loopback mix layout (ALC_MONO_SOFT, ALC_STEREO_SOFT)
-  ALCint type;         ///< loopback sample type (ALC_UNSIGNED_BYTE_SOFT, ALC_SHORT_SOFT)
-  ALCint frequency;    ///< mix rate; 0 leaves the output's own
-  int64_t rendered;    ///< silent: the clock time up to which the mix has been rendered (ns)
+  bool loopback;     ///< renders only on request (tests)
+  bool silent;       ///< the fallback: a loopback device rendered in real time into nothing
+  ALCint channels;   ///< loopback mix layout (ALC_MONO_SOFT, ALC_STEREO_SOFT)
+  ALCint type;       ///< loopback sample type (ALC_UNSIGNED_BYTE_SOFT, ALC_SHORT_SOFT)
+  ALCint frequency;  ///< mix rate; 0 leaves the output's own
+  int64_t rendered;  ///< silent: the clock time up to which the mix has been rendered (ns)
 };
 
 struct AudioListener {
@@ -90,8 +90,8 @@ bool Loopback(LoopbackCalls* calls) {
       alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   calls->supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
       alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-  calls->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-      alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  calls->render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   return calls->open && calls->supported && calls->render;
 }
 
@@ -356,8 +356,8 @@ bool PlatformAudioSetFormat(AudioBuffer* primary, const AudioFormat* format) {
     channels = format->channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT;
     type = format->bitsPerSample == 8 ? ALC_UNSIGNED_BYTE_SOFT : ALC_SHORT_SOFT;
     if (!Loopback(&calls) ||
-        !calls.supported(Device.device, static_cast<ALCsizei>(format->samplesPerSecond),
-                         channels, type)) {
+        !calls.supported(Device.device, static_cast<ALCsizei>(format->samplesPerSecond), channels,
+                         type)) {
       return false;
     }
   }
@@ -455,7 +455,8 @@ bool PlatformAudioPlay(AudioBuffer* buffer) {
   alGetError();
   if (Playing(buffer)) return true;
   alSourcePlay(buffer->source);
-  if (buffer->offset > 0) alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(buffer->offset));
+  if (buffer->offset > 0)
+    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(buffer->offset));
   buffer->offset = 0;
   return AlOk();
 }
@@ -498,8 +499,8 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   if (!LiveStatic(buffer)) return false;
   if (volume > AudioVolumeMax) volume = AudioVolumeMax;
-  float gain = volume <= AudioVolumeMin ? 0.0f
-                                        : static_cast<float>(std::pow(10.0, volume / 2000.0));
+  float gain =
+      volume <= AudioVolumeMin ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
   alGetError();
   alSourcef(buffer->source, AL_GAIN, gain);
   return AlOk();
