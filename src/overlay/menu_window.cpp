@@ -11,7 +11,7 @@ namespace {
 // The text of the last formatted display-mode row.
 char RowTextBuffer[MenuRowTextCapacity];
 
-constexpr int32_t RowTextIndent = 20;  // row text left of the origin
+constexpr int32_t RowTextIndent = 20;  // row text right of the window's x
 constexpr int32_t RowRightPad = 28;    // row bounds' right edge beyond the text's width
 constexpr int32_t TitleWidthPad = 20;  // width beyond the title's characters
 constexpr int32_t RowWidthPad = 14;    // width beyond a row's right edge
