@@ -41,8 +41,8 @@ struct Voice {
 
 /// A loaded bank: its bytes (owned by the archive that holds them) and its id.
 struct BankRecord {
-  Extent data;
-  uint16_t bankId;
+  Extent data;      ///< the bank's bytes: count, offsets, RIFF WAVE images
+  uint16_t bankId;  ///< the id it was loaded under
 };
 
 /// Byte size of the sample data of a RIFF WAVE image, or -1; *samples (when given) receives
