@@ -55,7 +55,7 @@ std::vector<MeshVertex> BallStrip() {
     const double phi = Pi * i / Bands;
     std::vector<MeshVertex> row;
     for (int j = 0; j <= Segments; ++j) {
-      const double lambda = 2 * Pi * j / Segments;
+      const double lambda = 2 * Pi * (j % Segments) / Segments;  // the seam repeats column 0
       const D3 n = SpherePoint(phi, lambda);
       MeshVertex v;
       v.position = n * BallRadius;
@@ -77,7 +77,7 @@ std::vector<MeshVertex> Ring(double r, double y, int segments, double v,
                              D3 (*normal)(double angle)) {
   std::vector<MeshVertex> row;
   for (int j = 0; j <= segments; ++j) {
-    const double a = 2 * Pi * j / segments;
+    const double a = 2 * Pi * (j % segments) / segments;
     MeshVertex m;
     m.position = D3{r * std::cos(a), y, r * std::sin(a)};
     m.normal = normal(a);
@@ -166,7 +166,7 @@ std::vector<MeshVertex> BallShadowStrip() {
   constexpr double Length = 30.0;
   std::vector<MeshVertex> nearRing, farRing;
   for (int j = 0; j <= Segments; ++j) {
-    const double a = 2 * Pi * j / Segments;
+    const double a = 2 * Pi * (j % Segments) / Segments;
     MeshVertex m;
     m.position = D3{BallRadius * std::cos(a), BallRadius * std::sin(a), 0};
     nearRing.push_back(m);

@@ -92,7 +92,7 @@ Coverage RenderGlyph(FT_Face face, int code, const Fit& fit) {
   for (unsigned row = 0; row < bm.rows; ++row) {
     for (unsigned col = 0; col < bm.width; ++col) {
       const int x = left + static_cast<int>(col), y = top + static_cast<int>(row);
-      if (x < 1 || y < 1 || x >= Cell - 1 || y >= Cell - 1) continue;
+      if (x < 2 || y < 2 || x >= Cell - 2 || y >= Cell - 2) continue;
       const unsigned char v = bm.buffer[static_cast<long>(row) * bm.pitch + col];
       cover[static_cast<size_t>(y) * Cell + x] = v / 255.0;
     }
@@ -123,8 +123,10 @@ Coverage CrossGlyph() {
 /// Draws a cell: white where the glyph covers, a dark edge round it, transparent elsewhere.
 void DrawCell(Canvas* c, int cellX, int cellY, const Coverage& cover) {
   const int reach = static_cast<int>(std::ceil(EdgeRadius));
-  for (int y = 0; y < Cell; ++y) {
-    for (int x = 0; x < Cell; ++x) {
+  // The outermost rows and columns stay clear, so that filtering at a glyph rectangle's
+  // border never picks up the neighbouring glyph.
+  for (int y = 1; y < Cell - 1; ++y) {
+    for (int x = 1; x < Cell - 1; ++x) {
       const double a = cover[static_cast<size_t>(y) * Cell + x];
       double edge = 0;
       for (int dy = -reach; dy <= reach; ++dy) {
