@@ -30,8 +30,11 @@ struct CollisionMeshImage {
   uint32_t cellTableOffset = 0;          ///< offset of the cell table
 };
 
-/// The polygon through vertices with the normal of their winding (counter-clockwise seen from
-/// the side the normal points to) and the plane through their centroid.
+/// The polygon through vertices with the normal of their winding and the plane through their
+/// centroid. The normal is Newell's, along (v1 - v0) x (v2 - v1) for a convex outline: seen from
+/// the side it points to, the outline runs clockwise in this left-handed world (x right, y up,
+/// z away from the viewer), the front-face rule of the drawn meshes. So (0, 0, 0), (0, 0, 1),
+/// (1, 0, 1) faces +y, and (6, -2, -20), (6, 8, -20), (6, 8, 20) faces +x.
 CollisionPolygonData CollisionPolygonFromVertices(const std::vector<Vec3>& vertices);
 
 /// For every cell, row by row, the indices of the polygons whose x-z bounds grown by margin
