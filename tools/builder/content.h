@@ -9,6 +9,7 @@
 struct FieldParts {
   Bytes mesh, texture, collision, shadow;
 };
+/// Builds the field's four parts.
 FieldParts BuildField();
 
 /// The balls and the launcher: the mesh container, the texture archive and the shadow-volume
@@ -16,6 +17,7 @@ FieldParts BuildField();
 struct BallParts {
   Bytes meshes, texture, shadows;
 };
+/// Builds the three parts of the balls and the launcher.
 BallParts BuildBalls();
 
 /// The particle sprite sheet: one compressed chain.

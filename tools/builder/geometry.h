@@ -13,6 +13,7 @@ struct D3 {
   double x = 0, y = 0, z = 0;
 };
 
+/// Vector arithmetic, dot and cross products and length.
 inline D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline D3 operator*(D3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
