@@ -86,7 +86,11 @@ bool LoadFieldAssets() {
   return true;
 }
 
-bool ReleaseFieldAssets() { return true; }
+bool ReleaseFieldAssets() {
+  // The collision mesh is read in place: forget it before its archive can go.
+  ClearCollisionMesh();
+  return true;
+}
 
 bool CGame::Init() {
   Context = GetD3DContext();

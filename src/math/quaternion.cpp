@@ -6,11 +6,10 @@
 
 Quat* QuatRotationAxis(Quat* out, const Vec3* axis, float angle) {
   const float h = static_cast<float>(static_cast<double>(angle) * 0.5);
-  const float s = static_cast<float>(std::sin(static_cast<double>(h)));
-  const float c = static_cast<float>(std::cos(static_cast<double>(h)));
-  const Quat r = {static_cast<float>(static_cast<double>(axis->x) * s),
-                  static_cast<float>(static_cast<double>(axis->y) * s),
-                  static_cast<float>(static_cast<double>(axis->z) * s), c};
+  const double s = std::sin(static_cast<double>(h));
+  const Quat r = {static_cast<float>(axis->x * s), static_cast<float>(axis->y * s),
+                  static_cast<float>(axis->z * s),
+                  static_cast<float>(std::cos(static_cast<double>(h)))};
   *out = r;
   return out;
 }

@@ -1,19 +1,20 @@
 // Vec3 operations: normalise, cross product, the three transforms by a matrix and the small
-// helpers. Sums and products are formed in double and rounded to float where stored.
+// helpers. Sums and products are formed in double and rounded to float where stored: in the
+// named quantities (s, w) and the outputs; a value used inside one formula stays in double.
 #include "math/vector.h"
 
 #include <cmath>
 
 Vec3* Vec3Normalize(Vec3* out, const Vec3* v) {
   const double x = v->x, y = v->y, z = v->z;
-  const double s = (y * y + z * z) + x * x;
-  const double d = s - 1.0;
+  const float s = static_cast<float>((y * y + z * z) + x * x);
+  const double d = static_cast<double>(s) - 1.0;
   if (d >= -static_cast<double>(UnitEpsilon) && d <= static_cast<double>(UnitEpsilon)) {
     if (out != v) *out = *v;
     return out;
   }
-  if (s > static_cast<double>(MinLengthSq)) {
-    const float inv = static_cast<float>(1.0 / std::sqrt(s));
+  if (s > MinLengthSq) {
+    const double inv = 1.0 / std::sqrt(static_cast<double>(s));
     out->x = static_cast<float>(x * inv);
     out->y = static_cast<float>(y * inv);
     out->z = static_cast<float>(z * inv);
@@ -48,7 +49,7 @@ Vec3* Vec3TransformCoord(Vec3* out, const Vec3* v, const Mat4* m) {
   Vec3 r = {h.x, h.y, h.z};
   const double d = static_cast<double>(h.w) - 1.0;
   if (d < -static_cast<double>(UnitEpsilon) || d > static_cast<double>(UnitEpsilon)) {
-    const float inv = static_cast<float>(1.0 / h.w);
+    const double inv = 1.0 / static_cast<double>(h.w);
     r.x = static_cast<float>(static_cast<double>(r.x) * inv);
     r.y = static_cast<float>(static_cast<double>(r.y) * inv);
     r.z = static_cast<float>(static_cast<double>(r.z) * inv);
