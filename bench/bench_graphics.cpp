@@ -68,7 +68,7 @@ void BM_DrawMeshWithHighlight(benchmark::State& state) {
     return;
   }
   std::vector<uint8_t> bytes = HighlightMesh(8, static_cast<int>(state.range(0)));
-  auto* data = static_cast<uint8_t*>(::operator new(bytes.size(), std::align_val_t{16}));
+  auto* data = static_cast<uint8_t*>(::operator new (bytes.size(), std::align_val_t{16}));
   std::memcpy(data, bytes.data(), bytes.size());
   const Extent mesh = {data, static_cast<int32_t>(bytes.size())};
   context->SetLightPosition(Vec3{3, 10, 4});
@@ -78,7 +78,7 @@ void BM_DrawMeshWithHighlight(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 8 * state.range(0));
   context->Shutdown();
-  ::operator delete(data, std::align_val_t{16});
+  ::operator delete (data, std::align_val_t{16});
 }
 BENCHMARK(BM_DrawMeshWithHighlight)->Arg(64)->Arg(1024);
 

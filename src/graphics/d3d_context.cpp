@@ -14,11 +14,16 @@ constexpr int32_t MaxWindowWidth = 640, MaxWindowHeight = 480;
 
 const char* DeviceTypeName(int32_t deviceType) {
   switch (deviceType) {
-    case DeviceTransformHardware: return "hardware transform device";
-    case DeviceHardware: return "hardware device";
-    case DeviceSoftwareFast: return "fast software device";
-    case DeviceSoftware: return "software device";
-    default: return nullptr;
+    case DeviceTransformHardware:
+      return "hardware transform device";
+    case DeviceHardware:
+      return "hardware device";
+    case DeviceSoftwareFast:
+      return "fast software device";
+    case DeviceSoftware:
+      return "software device";
+    default:
+      return nullptr;
   }
 }
 
@@ -42,13 +47,34 @@ void WindowedSizeForDesktop(int32_t desktopWidth, int32_t desktopHeight, int32_t
 }
 
 CD3DContext::CD3DContext()
-    : Display(nullptr), Object3D(nullptr), Device(nullptr), PrimarySurface(nullptr),
-      BackBuffer(nullptr), DepthStencil(nullptr), Window(nullptr), WorldMatrix(Mat4Identity),
-      WorldViewMatrix(Mat4Identity), LightVector{0, 1, 0}, LightIsPosition(0),
-      Kind(WindowKindWindowed), DevicePreference(0), CreatedDeviceType(0), DepthDeviceType(-1),
-      DeviceName(nullptr), Width(0), Height(0), WindowX(0), WindowY(0), BitsPerPixel(32),
-      WindowedWidth(0), WindowedHeight(0), WindowedBitsPerPixel(32), SlotsUsed(0),
-      GroupHead(-1), SlotTable{}, GroupPool{} {
+    : Display(nullptr),
+      Object3D(nullptr),
+      Device(nullptr),
+      PrimarySurface(nullptr),
+      BackBuffer(nullptr),
+      DepthStencil(nullptr),
+      Window(nullptr),
+      WorldMatrix(Mat4Identity),
+      WorldViewMatrix(Mat4Identity),
+      LightVector{0, 1, 0},
+      LightIsPosition(0),
+      Kind(WindowKindWindowed),
+      DevicePreference(0),
+      CreatedDeviceType(0),
+      DepthDeviceType(-1),
+      DeviceName(nullptr),
+      Width(0),
+      Height(0),
+      WindowX(0),
+      WindowY(0),
+      BitsPerPixel(32),
+      WindowedWidth(0),
+      WindowedHeight(0),
+      WindowedBitsPerPixel(32),
+      SlotsUsed(0),
+      GroupHead(-1),
+      SlotTable{},
+      GroupPool{} {
   int32_t desktopWidth = 0, desktopHeight = 0;
   PlatformDesktopSize(&desktopWidth, &desktopHeight);
   WindowedSizeForDesktop(desktopWidth, desktopHeight, &Width, &Height);
@@ -79,8 +105,8 @@ bool CD3DContext::CreateMainWindow(int32_t showCommand, const char* className, c
   if (Kind == WindowKindFullScreen) {
     int32_t screenWidth = 0, screenHeight = 0;
     PlatformDesktopSize(&screenWidth, &screenHeight);
-    Window = PlatformCreateWindow(className, title, WindowStyle::Popup, 0, 0, screenWidth,
-                                  screenHeight);
+    Window =
+        PlatformCreateWindow(className, title, WindowStyle::Popup, 0, 0, screenWidth, screenHeight);
     if (!Window) return false;
   } else {
     Window = PlatformCreateWindow(className, title, WindowStyle::Framed, WindowDefaultPosition,
@@ -129,8 +155,7 @@ int32_t CD3DContext::AddDisplayModeCallback(const SurfaceDesc* mode, void* modes
     return EnumContinue;
   if (mode->format.bitCount != 32) return EnumContinue;
   // DisplayMode holds 16-bit sides; a mode that does not fit cannot be listed.
-  if (mode->width <= 0 || mode->height <= 0 || mode->width > INT16_MAX ||
-      mode->height > INT16_MAX)
+  if (mode->width <= 0 || mode->height <= 0 || mode->width > INT16_MAX || mode->height > INT16_MAX)
     return EnumContinue;
   static_cast<std::vector<DisplayMode>*>(modes)->push_back(
       DisplayMode{static_cast<int16_t>(mode->width), static_cast<int16_t>(mode->height), 32,

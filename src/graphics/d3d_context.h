@@ -160,32 +160,32 @@ class CD3DContext {
   /// missing or damaged mesh or a failed material or draw.
   int32_t DrawMesh(Extent mesh, const TextureGroup* group);
 
-  PlatformDisplay* Display;        ///< made by InitDirectDraw; none before and after shutdown
-  Platform3D* Object3D;            ///< the display's 3D object; present while ready
-  PlatformDevice* Device;          ///< the 3D device
-  PlatformSurface* PrimarySurface; ///< the screen or the window
-  PlatformSurface* BackBuffer;     ///< the render target
-  PlatformSurface* DepthStencil;   ///< depth buffer with stencil, attached to BackBuffer
-  PlatformWindow* Window;          ///< the main window
-  Mat4 WorldMatrix;                ///< world transform last handed to the device
-  Mat4 WorldViewMatrix;            ///< WorldMatrix x the view last set
-  Vec3 LightVector;                ///< light direction or position (LightIsPosition)
-  int32_t LightIsPosition;         ///< 0: LightVector is a unit direction; 1: a position
-  int32_t Kind;                    ///< WindowKind
-  int32_t DevicePreference;        ///< 0 every device type; 1..4 only that one
-  int32_t CreatedDeviceType;       ///< the type of the created device
-  int32_t DepthDeviceType;         ///< the type whose depth formats gave the z-buffer; -1 none
-  const char* DeviceName;          ///< name of the created device type
-  int32_t Width, Height;           ///< back-buffer size; in a window also the client size
-  int32_t WindowX, WindowY;        ///< remembered position of the window
-  int32_t BitsPerPixel;            ///< colour depth for full screen
+  PlatformDisplay* Display;         ///< made by InitDirectDraw; none before and after shutdown
+  Platform3D* Object3D;             ///< the display's 3D object; present while ready
+  PlatformDevice* Device;           ///< the 3D device
+  PlatformSurface* PrimarySurface;  ///< the screen or the window
+  PlatformSurface* BackBuffer;      ///< the render target
+  PlatformSurface* DepthStencil;    ///< depth buffer with stencil, attached to BackBuffer
+  PlatformWindow* Window;           ///< the main window
+  Mat4 WorldMatrix;                 ///< world transform last handed to the device
+  Mat4 WorldViewMatrix;             ///< WorldMatrix x the view last set
+  Vec3 LightVector;                 ///< light direction or position (LightIsPosition)
+  int32_t LightIsPosition;          ///< 0: LightVector is a unit direction; 1: a position
+  int32_t Kind;                     ///< WindowKind
+  int32_t DevicePreference;         ///< 0 every device type; 1..4 only that one
+  int32_t CreatedDeviceType;        ///< the type of the created device
+  int32_t DepthDeviceType;          ///< the type whose depth formats gave the z-buffer; -1 none
+  const char* DeviceName;           ///< name of the created device type
+  int32_t Width, Height;            ///< back-buffer size; in a window also the client size
+  int32_t WindowX, WindowY;         ///< remembered position of the window
+  int32_t BitsPerPixel;             ///< colour depth for full screen
   int32_t WindowedWidth, WindowedHeight, WindowedBitsPerPixel;  ///< the windowed entry
-  FrameClock Clock;                ///< the tick clock
-  std::vector<DisplayMode> Modes;  ///< the display-mode list; entry 0 is the window
-  int32_t SlotsUsed;               ///< slots 0 to SlotsUsed - 1 are in use
-  int32_t GroupHead;               ///< the newest group, -1 when none
-  TextureSlot SlotTable[TextureSlotCapacity];     ///< the slots
-  TextureGroup GroupPool[TextureGroupCapacity];   ///< the group records
+  FrameClock Clock;                                             ///< the tick clock
+  std::vector<DisplayMode> Modes;                ///< the display-mode list; entry 0 is the window
+  int32_t SlotsUsed;                             ///< slots 0 to SlotsUsed - 1 are in use
+  int32_t GroupHead;                             ///< the newest group, -1 when none
+  TextureSlot SlotTable[TextureSlotCapacity];    ///< the slots
+  TextureGroup GroupPool[TextureGroupCapacity];  ///< the group records
 };
 
 /// The name of a device type (1..4), none for others.

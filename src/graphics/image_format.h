@@ -78,8 +78,7 @@ struct PixelConversion {
 bool AnalyseChannelMasks(const PixelFormat& format, PixelConversion* out);
 
 /// One pixel from its blue, green, red and alpha bytes.
-inline uint32_t ConvertPixel(const PixelConversion& c, uint8_t b, uint8_t g, uint8_t r,
-                             uint8_t a) {
+inline uint32_t ConvertPixel(const PixelConversion& c, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
   auto move = [](const ChannelMove& m, uint32_t v) -> uint32_t {
     uint64_t moved = m.shift >= 0 ? static_cast<uint64_t>(v) << m.shift : v >> -m.shift;
     return static_cast<uint32_t>(moved) & m.mask;

@@ -26,16 +26,16 @@ void WriteHighlight(Extent mesh, const MeshBatch& b, const Vec3& l, const Vec3& 
     uint8_t* v = mesh.data + b.vertices + static_cast<int64_t>(b.highlightStride) * i;
     const uint8_t* np = v + b.highlightNormal;
     const Vec3 n = {LoadF32(np), LoadF32(np + 4), LoadF32(np + 8)};
-    const float d = static_cast<float>(
-        -2.0 * (static_cast<double>(l.x) * n.x + static_cast<double>(l.z) * n.z +
-                static_cast<double>(l.y) * n.y));
+    const float d =
+        static_cast<float>(-2.0 * (static_cast<double>(l.x) * n.x + static_cast<double>(l.z) * n.z +
+                                   static_cast<double>(l.y) * n.y));
     const Vec3 r = {static_cast<float>(l.x + static_cast<double>(d) * n.x),
                     static_cast<float>(l.y + static_cast<double>(d) * n.y),
                     static_cast<float>(l.z + static_cast<double>(d) * n.z)};
-    const float u = static_cast<float>(
-        (static_cast<double>(r.z) * e.z + static_cast<double>(r.y) * e.y +
-         static_cast<double>(r.x) * e.x + 1.0) *
-        0.5);
+    const float u =
+        static_cast<float>((static_cast<double>(r.z) * e.z + static_cast<double>(r.y) * e.y +
+                            static_cast<double>(r.x) * e.x + 1.0) *
+                           0.5);
     std::memcpy(v + b.highlightTexCoord, &u, 4);
   }
 }

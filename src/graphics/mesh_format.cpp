@@ -36,7 +36,8 @@ bool ReadMeshBatch(Extent mesh, int64_t offset, MeshBatch* out) {
   b.highlight = -1;
   if (!ExtentHas(mesh, b.commands, static_cast<int64_t>(MeshCommandBytes) * b.commandCount))
     return false;
-  int64_t at = AlignUp16(mesh, b.commands + static_cast<int64_t>(MeshCommandBytes) * b.commandCount);
+  int64_t at =
+      AlignUp16(mesh, b.commands + static_cast<int64_t>(MeshCommandBytes) * b.commandCount);
   if (b.flags & MeshBatchMaterial) {
     if (!ExtentHas(mesh, at, MeshMaterialBytes)) return false;
     b.material = at;

@@ -28,20 +28,20 @@ struct MeshCommand {
 
 /// One batch as read, with offsets from the mesh's first byte.
 struct MeshBatch {
-  int64_t offset;          ///< the batch's first byte
-  uint32_t batchSize;      ///< from this batch to the next
-  uint16_t vertexFormat;   ///< vertex-format code of the vertices
-  int32_t commandCount;    ///< commands at commands, 8 bytes each
-  uint8_t flags;           ///< MeshBatchFlags
-  int64_t commands;        ///< first command
-  int64_t material;        ///< the material, -1 when none
-  int64_t highlight;       ///< the highlight layout, -1 when none
-  uint16_t highlightStride;      ///< bytes from one vertex to the next for the highlight pass
-  uint8_t highlightNormal;       ///< byte offset of the normal in a vertex
-  uint8_t highlightTexCoord;     ///< byte offset of the highlight coordinate in a vertex
-  int64_t vertices;        ///< the first vertex
-  int32_t vertexCount;     ///< strip vertices
-  int32_t vertexStride;    ///< bytes per vertex of vertexFormat (0: no position)
+  int64_t offset;             ///< the batch's first byte
+  uint32_t batchSize;         ///< from this batch to the next
+  uint16_t vertexFormat;      ///< vertex-format code of the vertices
+  int32_t commandCount;       ///< commands at commands, 8 bytes each
+  uint8_t flags;              ///< MeshBatchFlags
+  int64_t commands;           ///< first command
+  int64_t material;           ///< the material, -1 when none
+  int64_t highlight;          ///< the highlight layout, -1 when none
+  uint16_t highlightStride;   ///< bytes from one vertex to the next for the highlight pass
+  uint8_t highlightNormal;    ///< byte offset of the normal in a vertex
+  uint8_t highlightTexCoord;  ///< byte offset of the highlight coordinate in a vertex
+  int64_t vertices;           ///< the first vertex
+  int32_t vertexCount;        ///< strip vertices
+  int32_t vertexStride;       ///< bytes per vertex of vertexFormat (0: no position)
 };
 
 /// The batch count of a mesh (0 or less draws nothing); fails when the header is not inside.

@@ -12,8 +12,8 @@ struct TextureGroup;
 
 /// A registered model.
 struct ModelSlot {
-  Extent mesh;                 ///< the model's mesh, none when nothing is registered
-  const TextureGroup* texture; ///< its texture group, or none
+  Extent mesh;                  ///< the model's mesh, none when nothing is registered
+  const TextureGroup* texture;  ///< its texture group, or none
 };
 
 /// Stores mesh and group in entry index: 1 for index 0, else 0 (nothing changes).

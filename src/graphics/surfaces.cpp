@@ -2,7 +2,6 @@
 // device-type searches, mode switches with their fallback, present with the repair of lost
 // surfaces and the frame-time stamp, and the viewport.
 #include "graphics/d3d_context.h"
-
 #include "platform/platform_clock.h"
 
 namespace {
@@ -22,8 +21,8 @@ void Release(PlatformSurface** surface) {
 bool CD3DContext::CreateSurfaces() {
   if (!Display) return false;
   if (Kind == WindowKindFullScreen) {
-    if (!PlatformSetCooperativeLevel(Display, Window, CoopFullScreen | CoopAllowReboot |
-                                                         CoopExclusive))
+    if (!PlatformSetCooperativeLevel(Display, Window,
+                                     CoopFullScreen | CoopAllowReboot | CoopExclusive))
       return false;
     // A refused mode shows itself when the flip chain cannot be made.
     PlatformSetDisplayMode(Display, Width, Height, BitsPerPixel, 0, 0);
@@ -109,8 +108,8 @@ bool CD3DContext::CreateDevice() {
     desc.width = Width;
     desc.height = Height;
     desc.format = depth;
-    desc.caps = CapsZBuffer | (DepthDeviceType <= DeviceHardware ? CapsVideoMemory
-                                                                 : CapsSystemMemory);
+    desc.caps =
+        CapsZBuffer | (DepthDeviceType <= DeviceHardware ? CapsVideoMemory : CapsSystemMemory);
     DepthStencil = PlatformCreateSurface(Display, &desc);
     made = DepthStencil != nullptr;
   }
@@ -175,8 +174,7 @@ bool CD3DContext::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, i
   return true;
 }
 
-bool CD3DContext::TrySetMode(int32_t width, int32_t height, int32_t bitsPerPixel,
-                             int32_t kind) {
+bool CD3DContext::TrySetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind) {
   int32_t oldWidth = Width, oldHeight = Height, oldBits = BitsPerPixel, oldKind = Kind;
   if (SetMode(width, height, bitsPerPixel, kind)) return true;
   return SetMode(oldWidth, oldHeight, oldBits, oldKind);
@@ -218,7 +216,7 @@ void CD3DContext::SetViewport(PlatformSurface* surface) {
   if (!surface) surface = BackBuffer;
   SurfaceDesc desc = {};
   if (!surface || !PlatformGetSurfaceDesc(surface, &desc)) return;
-  DeviceViewport viewport = {0, 0, static_cast<uint32_t>(desc.width),
-                             static_cast<uint32_t>(desc.height), 0.0f, 1.0f};
+  DeviceViewport viewport = {
+      0, 0, static_cast<uint32_t>(desc.width), static_cast<uint32_t>(desc.height), 0.0f, 1.0f};
   PlatformSetViewport(Device, &viewport);
 }

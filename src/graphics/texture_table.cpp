@@ -23,8 +23,8 @@ struct UploadWalk {
   CD3DContext* context;
   TextureGroup* group;
   DeviceCaps caps;
-  int32_t slot;   ///< the slot the next image fills
-  bool stopped;   ///< the upload stopped at once (unknown pixel format, no device format)
+  int32_t slot;  ///< the slot the next image fills
+  bool stopped;  ///< the upload stopped at once (unknown pixel format, no device format)
 };
 
 /// Chooses the device format for an image; false when none fits.
@@ -47,8 +47,7 @@ bool ChooseFormat(UploadWalk& w, uint8_t pixelFormat, PixelFormat* out) {
 }
 
 /// Copies 8-bit indices row by row into a palettised surface.
-bool FillPalettised(PlatformSurface* surface, Extent entry, int64_t offset,
-                    const ImageHeader& h) {
+bool FillPalettised(PlatformSurface* surface, Extent entry, int64_t offset, const ImageHeader& h) {
   SurfaceLock lock;
   if (!PlatformLockSurface(surface, LockWait, &lock)) return false;
   bool fits = lock.height >= h.height && lock.pitch >= h.width;
@@ -130,9 +129,9 @@ bool UploadImage(Extent entry, int64_t offset, const ImageHeader& h, void* conte
   if (format.flags & PfPaletteIndexedAny) {
     // The palette goes to the platform as stored; it reads each entry as red, green, blue,
     // alpha.
-    slot.Palette = PlatformCreatePalette(w.context->Display,
-                                         PalCaps8Bit | PalCapsAllow256 | PalCapsAlpha,
-                                         entry.data + offset + h.paletteOffset);
+    slot.Palette =
+        PlatformCreatePalette(w.context->Display, PalCaps8Bit | PalCapsAllow256 | PalCapsAlpha,
+                              entry.data + offset + h.paletteOffset);
     if (!slot.Palette) return false;
     if (!PlatformSetSurfacePalette(slot.Surface, slot.Palette)) return false;
     if (!FillPalettised(slot.Surface, entry, offset, h)) return false;

@@ -26,17 +26,17 @@ enum SurfaceDescFlags : uint32_t {
 
 /// What a surface is and where it lives.
 enum SurfaceCaps : uint32_t {
-  CapsBackBuffer = 0x4,         ///< the back buffer of a flip chain
-  CapsComplex = 0x8,            ///< a chain of surfaces created together
-  CapsFlip = 0x10,              ///< part of a flip chain
-  CapsFrontBuffer = 0x20,       ///< the front of a flip chain
-  CapsOffscreenPlain = 0x40,    ///< a plain off-screen surface
-  CapsPrimarySurface = 0x200,   ///< what the screen (or the window) shows
-  CapsSystemMemory = 0x800,     ///< held in system memory
-  CapsTexture = 0x1000,         ///< a texture
-  Caps3DDevice = 0x2000,        ///< a 3D device may render to it
-  CapsVideoMemory = 0x4000,     ///< held in video memory
-  CapsZBuffer = 0x20000,        ///< a depth (and stencil) buffer
+  CapsBackBuffer = 0x4,        ///< the back buffer of a flip chain
+  CapsComplex = 0x8,           ///< a chain of surfaces created together
+  CapsFlip = 0x10,             ///< part of a flip chain
+  CapsFrontBuffer = 0x20,      ///< the front of a flip chain
+  CapsOffscreenPlain = 0x40,   ///< a plain off-screen surface
+  CapsPrimarySurface = 0x200,  ///< what the screen (or the window) shows
+  CapsSystemMemory = 0x800,    ///< held in system memory
+  CapsTexture = 0x1000,        ///< a texture
+  Caps3DDevice = 0x2000,       ///< a 3D device may render to it
+  CapsVideoMemory = 0x4000,    ///< held in video memory
+  CapsZBuffer = 0x20000,       ///< a depth (and stencil) buffer
 };
 
 /// Second caps word.
@@ -90,9 +90,9 @@ enum PaletteCaps : uint32_t {
 
 /// Flip, blit and lock flags.
 enum SurfaceOpFlags : uint32_t {
-  FlipWait = 0x1,          ///< wait until the flip can be done
-  LockWait = 0x1,          ///< wait until the lock can be had
-  BlitWait = 0x01000000,   ///< wait until the blit can be done
+  FlipWait = 0x1,         ///< wait until the flip can be done
+  LockWait = 0x1,         ///< wait until the lock can be had
+  BlitWait = 0x01000000,  ///< wait until the blit can be done
 };
 
 // --- The 3D device ----------------------------------------------------------------------------
@@ -112,22 +112,22 @@ inline constexpr int32_t DeviceTypeCount = 4;
 enum RenderState : uint32_t {
   RsAntialias = 2,
   RsTexturePerspective = 4,
-  RsZEnable = 7,            ///< ZBuffer* value
-  RsFillMode = 8,           ///< Fill* value
-  RsShadeMode = 9,          ///< Shade* value
-  RsZWriteEnable = 14,      ///< 0/1
-  RsAlphaTestEnable = 15,   ///< 0/1
+  RsZEnable = 7,           ///< ZBuffer* value
+  RsFillMode = 8,          ///< Fill* value
+  RsShadeMode = 9,         ///< Shade* value
+  RsZWriteEnable = 14,     ///< 0/1
+  RsAlphaTestEnable = 15,  ///< 0/1
   RsLastPixel = 16,
-  RsSrcBlend = 19,          ///< Blend* value
-  RsDestBlend = 20,         ///< Blend* value
-  RsCullMode = 22,          ///< Cull* value
-  RsZFunc = 23,             ///< Cmp* value
-  RsAlphaRef = 24,          ///< 0..255
-  RsAlphaFunc = 25,         ///< Cmp* value
+  RsSrcBlend = 19,   ///< Blend* value
+  RsDestBlend = 20,  ///< Blend* value
+  RsCullMode = 22,   ///< Cull* value
+  RsZFunc = 23,      ///< Cmp* value
+  RsAlphaRef = 24,   ///< 0..255
+  RsAlphaFunc = 25,  ///< Cmp* value
   RsDitherEnable = 26,
   RsAlphaBlendEnable = 27,  ///< 0/1
   RsFogEnable = 28,
-  RsSpecularEnable = 29,    ///< 0/1
+  RsSpecularEnable = 29,  ///< 0/1
   RsFogColor = 34,
   RsZBias = 47,
   RsStencilEnable = 52,     ///< 0/1
@@ -141,13 +141,13 @@ enum RenderState : uint32_t {
   RsTextureFactor = 60,     ///< 0xAARRGGBB colour of TexArgTFactor
   RsWrap0 = 128,
   RsClipping = 136,
-  RsLighting = 137,         ///< 0/1
+  RsLighting = 137,  ///< 0/1
   RsExtents = 138,
-  RsAmbient = 139,          ///< 0xAARRGGBB ambient light
+  RsAmbient = 139,  ///< 0xAARRGGBB ambient light
   RsFogVertexMode = 140,
-  RsColorVertex = 141,      ///< 0/1: vertex colours feed the material sources
-  RsLocalViewer = 142,      ///< 0/1
-  RsNormalizeNormals = 143, ///< 0/1
+  RsColorVertex = 141,       ///< 0/1: vertex colours feed the material sources
+  RsLocalViewer = 142,       ///< 0/1
+  RsNormalizeNormals = 143,  ///< 0/1
   RsColorKeyBlendEnable = 144,
   RsDiffuseMaterialSource = 145,   ///< MaterialFrom* value
   RsSpecularMaterialSource = 146,  ///< MaterialFrom* value
@@ -212,8 +212,8 @@ enum StencilOp : uint32_t {
   StencilOpIncrSat = 4,  ///< add 1, stop at the largest value
   StencilOpDecrSat = 5,  ///< subtract 1, stop at 0
   StencilOpInvert = 6,
-  StencilOpIncr = 7,     ///< add 1, wrapping
-  StencilOpDecr = 8,     ///< subtract 1, wrapping
+  StencilOpIncr = 7,  ///< add 1, wrapping
+  StencilOpDecr = 8,  ///< subtract 1, wrapping
 };
 
 /// Where a lighting colour comes from (Rs*MaterialSource).
@@ -236,9 +236,9 @@ enum TextureStageState : uint32_t {
   TsAddressU = 13,       ///< TexAddress* value
   TsAddressV = 14,       ///< TexAddress* value
   TsBorderColor = 15,
-  TsMagFilter = 16,      ///< MagFilter* value
-  TsMinFilter = 17,      ///< MinFilter* value
-  TsMipFilter = 18,      ///< MipFilter* value
+  TsMagFilter = 16,  ///< MagFilter* value
+  TsMinFilter = 17,  ///< MinFilter* value
+  TsMipFilter = 18,  ///< MipFilter* value
   TsMipMapLodBias = 19,
   TsMaxMipLevel = 20,
   TsMaxAnisotropy = 21,
@@ -258,7 +258,7 @@ enum TextureOp : uint32_t {
   TexOpModulate = 4,    ///< arg1 x arg2
   TexOpModulate2x = 5,
   TexOpModulate4x = 6,
-  TexOpAdd = 7,         ///< arg1 + arg2, saturated
+  TexOpAdd = 7,  ///< arg1 + arg2, saturated
   TexOpAddSigned = 8,
   TexOpAddSigned2x = 9,
   TexOpSubtract = 10,
@@ -270,11 +270,11 @@ enum TextureOp : uint32_t {
 
 /// Texture stage arguments (TsColorArg*, TsAlphaArg*); the modifiers are ORed in.
 enum TextureArg : uint32_t {
-  TexArgDiffuse = 0,       ///< the interpolated diffuse colour
-  TexArgCurrent = 1,       ///< the previous stage's result (diffuse in stage 0)
-  TexArgTexture = 2,       ///< this stage's texture
-  TexArgTFactor = 3,       ///< RsTextureFactor
-  TexArgSpecular = 4,      ///< the interpolated specular colour
+  TexArgDiffuse = 0,            ///< the interpolated diffuse colour
+  TexArgCurrent = 1,            ///< the previous stage's result (diffuse in stage 0)
+  TexArgTexture = 2,            ///< this stage's texture
+  TexArgTFactor = 3,            ///< RsTextureFactor
+  TexArgSpecular = 4,           ///< the interpolated specular colour
   TexArgComplement = 0x10,      ///< modifier: 1 - x
   TexArgAlphaReplicate = 0x20,  ///< modifier: alpha in every channel
 };
@@ -362,9 +362,9 @@ inline constexpr uint32_t VertexTexCoordFloats(uint32_t format, uint32_t set) {
 
 /// Byte offsets of the fields of one vertex format; -1 for a field it does not hold.
 struct VertexLayout {
-  int32_t stride;         ///< bytes per vertex; 0 for a format without a position
-  int32_t position;       ///< 0 when present
-  int32_t positionFloats; ///< 3 for FvfXyz, 4 for FvfXyzRhw, 3 + weights for the blend forms
+  int32_t stride;          ///< bytes per vertex; 0 for a format without a position
+  int32_t position;        ///< 0 when present
+  int32_t positionFloats;  ///< 3 for FvfXyz, 4 for FvfXyzRhw, 3 + weights for the blend forms
   int32_t normal;
   int32_t diffuse;
   int32_t specular;
@@ -378,13 +378,24 @@ inline constexpr VertexLayout VertexFormatLayout(uint32_t format) {
   uint32_t position = format & FvfPositionMask;
   if (position == 0) return l;
   // 0x2 xyz, 0x4 xyzrhw, 0x6..0xE xyz with 1..5 blend weights.
-  l.positionFloats = position == FvfXyzRhw ? 4 : position == FvfXyz ? 3 : 3 + int32_t(position / 2 - 2);
+  l.positionFloats = position == FvfXyzRhw ? 4
+                     : position == FvfXyz  ? 3
+                                           : 3 + int32_t(position / 2 - 2);
   l.position = 0;
   int32_t at = 4 * l.positionFloats;
-  if (format & FvfNormal) { l.normal = at; at += 12; }
+  if (format & FvfNormal) {
+    l.normal = at;
+    at += 12;
+  }
   if (format & FvfReserved1) at += 4;
-  if (format & FvfDiffuse) { l.diffuse = at; at += 4; }
-  if (format & FvfSpecular) { l.specular = at; at += 4; }
+  if (format & FvfDiffuse) {
+    l.diffuse = at;
+    at += 4;
+  }
+  if (format & FvfSpecular) {
+    l.specular = at;
+    at += 4;
+  }
   uint32_t sets = (format & FvfTexCountMask) >> FvfTexCountShift;
   if (sets > 8) sets = 8;
   l.texCoordCount = int32_t(sets);

@@ -36,19 +36,19 @@ struct DeviceColor {
 /// A light. Attenuation at distance d is 1 / (attenuation0 + attenuation1 d + attenuation2 d²);
 /// beyond range it gives nothing.
 struct DeviceLight {
-  uint32_t type;          ///< LightType
-  DeviceColor diffuse;    ///< diffuse colour
-  DeviceColor specular;   ///< specular colour
-  DeviceColor ambient;    ///< ambient colour
-  float position[3];      ///< world position (point and spot lights)
-  float direction[3];     ///< world direction the light points to (spot and directional)
-  float range;            ///< distance beyond which it lights nothing
-  float falloff;          ///< spot falloff
-  float attenuation0;     ///< constant attenuation
-  float attenuation1;     ///< linear attenuation
-  float attenuation2;     ///< quadratic attenuation
-  float theta;            ///< spot inner cone angle
-  float phi;              ///< spot outer cone angle
+  uint32_t type;         ///< LightType
+  DeviceColor diffuse;   ///< diffuse colour
+  DeviceColor specular;  ///< specular colour
+  DeviceColor ambient;   ///< ambient colour
+  float position[3];     ///< world position (point and spot lights)
+  float direction[3];    ///< world direction the light points to (spot and directional)
+  float range;           ///< distance beyond which it lights nothing
+  float falloff;         ///< spot falloff
+  float attenuation0;    ///< constant attenuation
+  float attenuation1;    ///< linear attenuation
+  float attenuation2;    ///< quadratic attenuation
+  float theta;           ///< spot inner cone angle
+  float phi;             ///< spot outer cone angle
 };
 
 /// A material (68 bytes, the layout meshes store).
@@ -76,8 +76,8 @@ void PlatformRelease3D(Platform3D* object);
 
 /// Calls callback once per depth(-stencil) format the device type offers, in the driver's
 /// order, until it returns EnumStop. False when the type is unknown or cannot list formats.
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType,
-                              PixelFormatCallback callback, void* context);
+bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                              void* context);
 
 /// Creates a device of the given DeviceType rendering to target (a back buffer with a
 /// depth-stencil buffer attached). None on failure.
@@ -138,7 +138,6 @@ bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t 
                            const void* vertices, uint32_t vertexCount, uint32_t flags);
 
 /// The same with the primitive's vertices picked by indexCount indices into vertices.
-bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive,
-                                  uint32_t vertexFormat, const void* vertices,
-                                  uint32_t vertexCount, const uint16_t* indices,
-                                  uint32_t indexCount, uint32_t flags);
+bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                                  const void* vertices, uint32_t vertexCount,
+                                  const uint16_t* indices, uint32_t indexCount, uint32_t flags);

@@ -53,10 +53,10 @@ struct SurfaceDesc {
 
 /// A locked surface's memory: row y starts at bits + y * pitch.
 struct SurfaceLock {
-  uint8_t* bits;  ///< the first row
-  int32_t pitch;  ///< bytes per row (at least width x bytes per pixel)
-  int32_t width;  ///< pixels
-  int32_t height; ///< rows
+  uint8_t* bits;   ///< the first row
+  int32_t pitch;   ///< bytes per row (at least width x bytes per pixel)
+  int32_t width;   ///< pixels
+  int32_t height;  ///< rows
 };
 
 /// Receives one display mode (flags, width, height and pixel format are set); returns
@@ -76,8 +76,7 @@ bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback call
 
 /// Sets how the program shares the display with others, for its window: CoopNormal, or
 /// CoopFullScreen | CoopExclusive (| CoopAllowReboot). False on failure.
-bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window,
-                                 uint32_t flags);
+bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window, uint32_t flags);
 
 /// Switches the screen to a mode (refresh 0: the driver's default; flags 0). Only allowed in
 /// exclusive full screen. False on failure.

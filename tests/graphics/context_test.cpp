@@ -12,11 +12,11 @@ TEST_F(ContextTest, WindowedSizeIsTheLargestFourToThreeInsideThreeQuartersOfTheD
     int32_t desktopWidth, desktopHeight, width, height;
   };
   const Case cases[] = {
-      {1024, 768, 640, 480},       // 768 x 576, clamped
-      {600, 400, 400, 300},        // w = 450, t = 400: w = t
-      {200, 150, 160, 120},        // 149 x 112, raised to the minimum
-      {800, 600, 600, 450},        // already 4:3
-      {1000, 2000, 640, 480},      // tall: h = 3w/4 = 562, clamped
+      {1024, 768, 640, 480},   // 768 x 576, clamped
+      {600, 400, 400, 300},    // w = 450, t = 400: w = t
+      {200, 150, 160, 120},    // 149 x 112, raised to the minimum
+      {800, 600, 600, 450},    // already 4:3
+      {1000, 2000, 640, 480},  // tall: h = 3w/4 = 562, clamped
       {2000000000, 2000000000, 640, 480},
   };
   for (const Case& c : cases) {
@@ -79,8 +79,8 @@ TEST_F(ContextTest, FailedWindowOrDisplayFailsStartUp) {
 TEST_F(ContextTest, ModeListIsTheWindowThenEvery32BitModeInDriverOrder) {
   HeadlessSetDesktopSize(1024, 768);
   ASSERT_TRUE(Start());
-  const int16_t expected[][4] = {{640, 480, 32, 1},   {640, 480, 32, 2},   {800, 600, 32, 2},
-                                 {1024, 768, 32, 2},  {1280, 960, 32, 2},  {1280, 1024, 32, 2},
+  const int16_t expected[][4] = {{640, 480, 32, 1},   {640, 480, 32, 2},  {800, 600, 32, 2},
+                                 {1024, 768, 32, 2},  {1280, 960, 32, 2}, {1280, 1024, 32, 2},
                                  {1600, 1200, 32, 2}, {1920, 1080, 32, 2}};
   ASSERT_EQ(ctx->ModeCount(), 8);  // 640x480x16 and the palettised 320x240 are left out
   for (int i = 0; i < 8; ++i) {
@@ -104,9 +104,14 @@ TEST_F(ContextTest, ModesWithoutSizeFormatOrAsPalettesAreNotListed) {
   palettised32.format.flags |= PfPaletteIndexed8;
   SurfaceDesc notRgb = HeadlessModeDesc(1280, 960, 32);
   notRgb.format.flags = 0;
-  const SurfaceDesc modes[] = {noFormatFlag,  palettised32, notRgb, HeadlessModeDesc(640, 480, 24),
-                               HeadlessModeDesc(640, 480, 16), HeadlessModeDesc(320, 200, 8),
-                               HeadlessModeDesc(1280, 720, 32), HeadlessModeDesc(1280, 720, 32)};
+  const SurfaceDesc modes[] = {noFormatFlag,
+                               palettised32,
+                               notRgb,
+                               HeadlessModeDesc(640, 480, 24),
+                               HeadlessModeDesc(640, 480, 16),
+                               HeadlessModeDesc(320, 200, 8),
+                               HeadlessModeDesc(1280, 720, 32),
+                               HeadlessModeDesc(1280, 720, 32)};
   HeadlessSetDisplayModes(modes, 8);
   ASSERT_TRUE(Start());
   ASSERT_EQ(ctx->ModeCount(), 3);  // duplicates stay
@@ -194,7 +199,7 @@ TEST_F(ContextTest, NoStencilFormatAnywhereLeavesTheContextNotReady) {
 TEST_F(ContextTest, DeviceTypesAreTriedInOrderUnderThePreference) {
   struct Case {
     int32_t preference;
-    bool available[5];  // by type
+    bool available[5];     // by type
     int32_t depthFrom[5];  // stencil bits offered by type
     bool ready;
     int32_t created, depthType;
@@ -352,8 +357,8 @@ TEST_F(ContextTest, PresentRestoresLostSurfacesAndBlitsToTheClientArea) {
 
   // A client area that differs from the back buffer gets the whole back buffer, stretched.
   WindowRect outer = PlatformGetWindowRect(ctx->Window);
-  PlatformSetWindowPos(ctx->Window, 0, 0, outer.right - outer.left + 100,
-                       outer.bottom - outer.top, true);
+  PlatformSetWindowPos(ctx->Window, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+                       true);
   ctx->Present();
   d = HeadlessDisplay();
   EXPECT_EQ(d.lastBlit.right - d.lastBlit.left, 420);
@@ -381,9 +386,9 @@ TEST_F(ContextTest, FrameTimeIsMeasuredFromTheClockResetAndSurvivesACounterWrap)
     int32_t frameTime;
   };
   const Case cases[] = {
-      {0xFFFFFF00, 0x100000100, 0x200},           // the low 32 bits wrap
-      {0x7FFFFFF0, 0x80000010, 0x20},              // crossing 2^31
-      {0, 0x80000005, 5},                          // 2^31 + 5 keeps the low 31 bits
+      {0xFFFFFF00, 0x100000100, 0x200},  // the low 32 bits wrap
+      {0x7FFFFFF0, 0x80000010, 0x20},    // crossing 2^31
+      {0, 0x80000005, 5},                // 2^31 + 5 keeps the low 31 bits
       {0x123456789, 0x123456789, 0},
   };
   for (const Case& c : cases) {

@@ -36,10 +36,10 @@ inline void PadTo16(Bytes& b) { b.resize((b.size() + 15) & ~size_t{15}, 0); }
 class Placed {
  public:
   explicit Placed(const Bytes& bytes) : size_(bytes.size()) {
-    data_ = static_cast<uint8_t*>(::operator new(size_ ? size_ : 1, std::align_val_t{16}));
+    data_ = static_cast<uint8_t*>(::operator new (size_ ? size_ : 1, std::align_val_t{16}));
     if (size_) std::memcpy(data_, bytes.data(), size_);
   }
-  ~Placed() { ::operator delete(data_, std::align_val_t{16}); }
+  ~Placed() { ::operator delete (data_, std::align_val_t{16}); }
   Placed(const Placed&) = delete;
   Placed& operator=(const Placed&) = delete;
   Extent extent() const { return Extent{data_, static_cast<int32_t>(size_)}; }
@@ -156,7 +156,8 @@ struct BatchPlace {
 };
 
 /// The mesh of the batches; places (when given) receives where each batch's parts are.
-inline Bytes MeshOf(const std::vector<TestBatch>& batches, std::vector<BatchPlace>* places = nullptr) {
+inline Bytes MeshOf(const std::vector<TestBatch>& batches,
+                    std::vector<BatchPlace>* places = nullptr) {
   Bytes out(16, 0xEE);  // the reserved bytes are never read
   PutU32(out, 8, static_cast<uint32_t>(batches.size()));
   PutU32(out, 12, 16);
@@ -226,9 +227,8 @@ class GraphicsTest : public ::testing::Test {
   /// The start-up sequence: window, display and modes, device.
   bool Start(int32_t preference = 0) {
     if (!ctx) Make();
-    return ctx->CreateMainWindow(0, "CGraphicsTestClass", "Kulo01", 0) &&
-           ctx->InitDirectDraw() && ctx->SetDevicePreference(preference) &&
-           ctx->CreateDevice();
+    return ctx->CreateMainWindow(0, "CGraphicsTestClass", "Kulo01", 0) && ctx->InitDirectDraw() &&
+           ctx->SetDevicePreference(preference) && ctx->CreateDevice();
   }
 
   std::unique_ptr<CD3DContext> ctx;

@@ -66,11 +66,12 @@ TEST_F(MeshDrawTest, BatchesAreWalkedByTheirSizeWithTheMaterialAtTheNextMultiple
   ASSERT_EQ(places[2].material, 32u);
 
   EXPECT_EQ(ctx->DrawMesh(mesh.extent(), nullptr), 0);
-  const DeviceCallKind expected[] = {
-      DeviceCallKind::RenderState, DeviceCallKind::TextureStageState, DeviceCallKind::RenderState,
-      DeviceCallKind::Material,    DeviceCallKind::Draw,              DeviceCallKind::Material,
-      DeviceCallKind::Draw,        DeviceCallKind::RenderState,       DeviceCallKind::RenderState,
-      DeviceCallKind::Material,    DeviceCallKind::Draw};
+  const DeviceCallKind expected[] = {DeviceCallKind::RenderState, DeviceCallKind::TextureStageState,
+                                     DeviceCallKind::RenderState, DeviceCallKind::Material,
+                                     DeviceCallKind::Draw,        DeviceCallKind::Material,
+                                     DeviceCallKind::Draw,        DeviceCallKind::RenderState,
+                                     DeviceCallKind::RenderState, DeviceCallKind::Material,
+                                     DeviceCallKind::Draw};
   ASSERT_EQ(HeadlessCallCount(), 11);
   for (int i = 0; i < 11; ++i) EXPECT_EQ(HeadlessCall(i).kind, expected[i]) << i;
   EXPECT_EQ(HeadlessCall(0).state, RsLighting);

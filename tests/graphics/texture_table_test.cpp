@@ -68,7 +68,8 @@ TEST_F(TextureTableTest, SlotAndGroupCapacities) {
   EXPECT_EQ(c.AllocTextureGroup(none, 1, 1), nullptr);
 
   c.InitTextureTable();
-  for (int i = 0; i < TextureGroupCapacity; ++i) ASSERT_NE(c.AllocTextureGroup(none, 0, 1), nullptr);
+  for (int i = 0; i < TextureGroupCapacity; ++i)
+    ASSERT_NE(c.AllocTextureGroup(none, 0, 1), nullptr);
   EXPECT_EQ(c.AllocTextureGroup(none, 0, 1), nullptr);  // the 257th group, with every slot free
   c.ReleaseTextures(nullptr);
   EXPECT_EQ(c.GroupHead, -1);
@@ -77,8 +78,8 @@ TEST_F(TextureTableTest, SlotAndGroupCapacities) {
 
 TEST_F(TextureTableTest, ChainsAndArchivesOfChainsFillSlotsInOrder) {
   ASSERT_TRUE(Start());
-  const Bytes chain3 = ImageChain({Solid32(1, 1, 0xFF000001), Solid32(2, 1, 0xFF000002),
-                                   Solid32(3, 1, 0xFF000003)});
+  const Bytes chain3 =
+      ImageChain({Solid32(1, 1, 0xFF000001), Solid32(2, 1, 0xFF000002), Solid32(3, 1, 0xFF000003)});
   const Bytes chain2 = ImageChain({Solid32(4, 1, 0xFF000004), Solid32(5, 1, 0xFF000005)});
   const Bytes chain1 = ImageChain({Solid32(6, 1, 0xFF000006)});
   struct Case {
@@ -91,7 +92,9 @@ TEST_F(TextureTableTest, ChainsAndArchivesOfChainsFillSlotsInOrder) {
       {"one chain", chain3, 0x001, {1, 2, 3}},
       {"archive of chains", Container({chain2, chain1}), 0x201, {4, 5, 6}},
       {"compressed chain", Compress(chain3), 0x101, {1, 2, 3}},
-      {"archive of compressed chains", Container({Compress(chain2), Compress(chain1)}), 0x301,
+      {"archive of compressed chains",
+       Container({Compress(chain2), Compress(chain1)}),
+       0x301,
        {4, 5, 6}},
       {"empty archive", Container({}), 0x301, {}},
   };
@@ -114,8 +117,8 @@ TEST_F(TextureTableTest, ChainsAndArchivesOfChainsFillSlotsInOrder) {
 
 TEST_F(TextureTableTest, LayoutZeroRegistersOneSlotPerEntryAndOtherLayoutsFail) {
   ASSERT_TRUE(Start());
-  const Bytes archive = Container({ImageChain({Solid32(1, 1, 0), Solid32(1, 1, 0)}),
-                                   ImageChain({Solid32(1, 1, 0)})});
+  const Bytes archive =
+      Container({ImageChain({Solid32(1, 1, 0), Solid32(1, 1, 0)}), ImageChain({Solid32(1, 1, 0)})});
   Placed placed(archive);
   TextureGroup* g = ctx->CreateTexture(placed.extent(), 0x200);
   ASSERT_NE(g, nullptr);
@@ -165,12 +168,8 @@ TEST_F(TextureTableTest, FormatChoicePrefersMoreAlphaBitsThenTheFirstEnumerated)
     PixelFormat expected;
   };
   const Case cases[] = {
-      {{a1, argb}, argb},
-      {{argb, a1}, argb},
-      {{a4, a1}, a4},
-      {{a1, a4}, a4},
-      {{x8, r565, a1}, a1},
-      {{fourCC, bump, a8x24, a1}, a1},
+      {{a1, argb}, argb}, {{argb, a1}, argb},   {{a4, a1}, a4},
+      {{a1, a4}, a4},     {{x8, r565, a1}, a1}, {{fourCC, bump, a8x24, a1}, a1},
   };
   for (const Case& k : cases) {
     HeadlessReset();
@@ -243,8 +242,8 @@ TEST_F(TextureTableTest, MaskAnalysisOf32And16BitFormats) {
 }
 
 TEST_F(TextureTableTest, PixelsAreConvertedIntoTheChosenFormatRowByRow) {
-  const std::vector<uint32_t> argb = {0x80FF8040, 0x12345678, 0xFFFFFFFF, 0x00000000,
-                                      0xF0E0D0C0, 0x0F1F2F3F};
+  const std::vector<uint32_t> argb = {0x80FF8040, 0x12345678, 0xFFFFFFFF,
+                                      0x00000000, 0xF0E0D0C0, 0x0F1F2F3F};
   TestImage image;
   image.width = 3;
   image.height = 2;
@@ -418,10 +417,13 @@ TEST_F(TextureTableTest, ValidationAcceptsGoodSourcesAndCountsTheirImages) {
   EXPECT_EQ(images, 4);
   Placed b(chain);
   int visited = 0;
-  EXPECT_TRUE(WalkImageChain(b.extent(), [](Extent, int64_t, const ImageHeader& h, void* n) {
-    ++*static_cast<int*>(n);
-    return h.pixelFormat == ImageCode32 || h.pixelFormat == ImageCode8;
-  }, &visited));
+  EXPECT_TRUE(WalkImageChain(
+      b.extent(),
+      [](Extent, int64_t, const ImageHeader& h, void* n) {
+        ++*static_cast<int*>(n);
+        return h.pixelFormat == ImageCode32 || h.pixelFormat == ImageCode8;
+      },
+      &visited));
   EXPECT_EQ(visited, 3);
 }
 

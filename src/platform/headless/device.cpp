@@ -138,8 +138,8 @@ void DefaultState(int32_t type, PlatformSurface* target) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
   SurfaceDesc desc = {};
   if (PlatformGetSurfaceDesc(target, &desc)) {
-    s.viewport = DeviceViewport{0, 0, static_cast<uint32_t>(desc.width),
-                                static_cast<uint32_t>(desc.height), 0.0f, 1.0f};
+    s.viewport = DeviceViewport{
+        0, 0, static_cast<uint32_t>(desc.width), static_cast<uint32_t>(desc.height), 0.0f, 1.0f};
   }
 }
 
@@ -268,8 +268,8 @@ void PlatformRelease3D(Platform3D* object) {
   if (--object->refs == 0) object->live = false;
 }
 
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType,
-                              PixelFormatCallback callback, void* context) {
+bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                              void* context) {
   if (object != &State.object || !object->live || !callback) return false;
   if (deviceType < 1 || deviceType > DeviceTypeCount) return false;
   for (int i = 0; i < State.depthCount[deviceType]; ++i) {
@@ -311,8 +311,7 @@ bool PlatformGetDeviceCaps(PlatformDevice* device, DeviceCaps* out) {
 
 bool PlatformEnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback,
                                 void* context) {
-  if (!LiveDevice(device) || !callback || Fails(DeviceCallKind::EnumTextureFormats))
-    return false;
+  if (!LiveDevice(device) || !callback || Fails(DeviceCallKind::EnumTextureFormats)) return false;
   for (int i = 0; i < State.textureCount; ++i) {
     PixelFormat f = State.textureFormats[i];
     if (callback(&f, context) == EnumStop) break;
@@ -340,8 +339,7 @@ bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32
   c.stage = stage;
   c.state = state;
   c.value = value;
-  if (stage >= TextureStageCount || state >= TextureStageStateCount || state == 0)
-    c.failed = true;
+  if (stage >= TextureStageCount || state >= TextureStageStateCount || state == 0) c.failed = true;
   if (c.failed) return false;
   State.current.stageState[stage][state] = value;
   return true;
@@ -458,10 +456,9 @@ bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t 
   return true;
 }
 
-bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive,
-                                  uint32_t vertexFormat, const void* vertices,
-                                  uint32_t vertexCount, const uint16_t* indices,
-                                  uint32_t indexCount, uint32_t) {
+bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                                  const void* vertices, uint32_t vertexCount,
+                                  const uint16_t* indices, uint32_t indexCount, uint32_t) {
   if (!LiveDevice(device)) return false;
   DeviceCall& c = Record(DeviceCallKind::DrawIndexed);
   c.primitive = primitive;

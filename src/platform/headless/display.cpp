@@ -60,7 +60,8 @@ void DefaultModes() {
                                         {1024, 768, 32},  {1280, 960, 32},  {1280, 1024, 32},
                                         {1600, 1200, 32}, {1920, 1080, 32}, {320, 240, 8}};
   State.modeCount = 0;
-  for (const auto& m : defaults) State.modes[State.modeCount++] = HeadlessModeDesc(m[0], m[1], m[2]);
+  for (const auto& m : defaults)
+    State.modes[State.modeCount++] = HeadlessModeDesc(m[0], m[1], m[2]);
 }
 
 void ResetDisplay() {
@@ -175,8 +176,7 @@ PlatformSurface* CreatePrimary(const SurfaceDesc* d) {
   desc.backBufferCount = 1;
   PlatformSurface* front = NewSurface(desc);
   if (!front) return nullptr;
-  desc.caps = (d->caps & Caps3DDevice) | CapsBackBuffer | CapsFlip | CapsComplex |
-              CapsVideoMemory;
+  desc.caps = (d->caps & Caps3DDevice) | CapsBackBuffer | CapsFlip | CapsComplex | CapsVideoMemory;
   desc.backBufferCount = 0;
   front->back = NewSurface(desc);
   if (!front->back) {
@@ -247,14 +247,12 @@ bool HeadlessSurfaceLost(PlatformSurface* surface) { return Live(surface) && sur
 PlatformSurface* HeadlessAttachedDepth(PlatformSurface* surface) {
   return Live(surface) ? surface->depth : nullptr;
 }
-bool HeadlessSurfaceClipped(PlatformSurface* surface) {
-  return Live(surface) && surface->clipped;
-}
+bool HeadlessSurfaceClipped(PlatformSurface* surface) { return Live(surface) && surface->clipped; }
 
 bool HeadlessSurfacePixels(PlatformSurface* surface, SurfaceLock* out) {
   if (!Live(surface) || !surface->pixels) return false;
-  *out = SurfaceLock{surface->pixels, surface->desc.pitch, surface->desc.width,
-                     surface->desc.height};
+  *out =
+      SurfaceLock{surface->pixels, surface->desc.pitch, surface->desc.width, surface->desc.height};
   return true;
 }
 
@@ -306,8 +304,7 @@ bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback call
   return true;
 }
 
-bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window,
-                                 uint32_t flags) {
+bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window, uint32_t flags) {
   if (!HeadlessDisplayLive(display) || State.failCoop) return false;
   if (!window && (flags & CoopExclusive)) return false;
   State.info.cooperativeLevel = flags;
@@ -374,8 +371,8 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
     int32_t bytes = static_cast<int32_t>(f.bitCount / 8);
     // Rows are padded so that code which ignores the pitch shows up.
     int32_t pitch = ((desc.width * bytes + 3) & ~3) + 16;
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(pitch),
-                                                        static_cast<size_t>(desc.height)));
+    uint8_t* pixels = static_cast<uint8_t*>(
+        std::calloc(static_cast<size_t>(pitch), static_cast<size_t>(desc.height)));
     if (!pixels) return nullptr;
     desc.pitch = pitch;
     PlatformSurface* s = NewSurface(desc);
@@ -404,7 +401,8 @@ void PlatformReleaseSurface(PlatformSurface* surface) {
 PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
   if (!Live(surface)) return nullptr;
   PlatformSurface* found = nullptr;
-  if (Live(surface->back) && (surface->back->desc.caps & caps) == caps) found = surface->back;
+  if (Live(surface->back) && (surface->back->desc.caps & caps) == caps)
+    found = surface->back;
   else if (Live(surface->depth) && (surface->depth->desc.caps & caps) == caps)
     found = surface->depth;
   if (found) ++found->refs;
@@ -415,8 +413,7 @@ bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attac
   if (State.failAttach || !Live(surface) || !Live(attached)) return false;
   if (surface->depth || (attached->desc.caps & CapsZBuffer) == 0) return false;
   if ((surface->desc.caps & (CapsBackBuffer | CapsOffscreenPlain)) == 0) return false;
-  if (surface->desc.width != attached->desc.width ||
-      surface->desc.height != attached->desc.height)
+  if (surface->desc.width != attached->desc.width || surface->desc.height != attached->desc.height)
     return false;
   surface->depth = attached;
   ++attached->refs;
@@ -458,8 +455,7 @@ bool PlatformRestoreAllSurfaces(PlatformDisplay* display) {
 }
 
 bool PlatformFlip(PlatformSurface* primary, uint32_t) {
-  if (!Live(primary) || !Live(primary->back) || primary->lost || primary->back->lost)
-    return false;
+  if (!Live(primary) || !Live(primary->back) || primary->lost || primary->back->lost) return false;
   ++State.info.flips;
   return true;
 }
@@ -481,11 +477,10 @@ bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
 }
 
 bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
-  if (State.failLock || !Live(surface) || !surface->pixels || surface->locked || !out)
-    return false;
+  if (State.failLock || !Live(surface) || !surface->pixels || surface->locked || !out) return false;
   surface->locked = true;
-  *out = SurfaceLock{surface->pixels, surface->desc.pitch, surface->desc.width,
-                     surface->desc.height};
+  *out =
+      SurfaceLock{surface->pixels, surface->desc.pitch, surface->desc.width, surface->desc.height};
   return true;
 }
 

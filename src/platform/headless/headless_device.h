@@ -79,17 +79,17 @@ void HeadlessLoseSurfaces();
 
 /// What the display has been asked to do.
 struct HeadlessDisplayInfo {
-  bool live;                 ///< a display object exists
-  uint32_t cooperativeLevel; ///< the last flags set, 0 before any
+  bool live;                                        ///< a display object exists
+  uint32_t cooperativeLevel;                        ///< the last flags set, 0 before any
   int32_t modeWidth, modeHeight, modeBitsPerPixel;  ///< the screen's mode (desktop, 32 bits)
-  int32_t modeSwitches;      ///< successful PlatformSetDisplayMode calls
-  int32_t modeRestores;      ///< PlatformRestoreDisplayMode calls
-  int32_t liveSurfaces;      ///< surfaces with a reference left
-  int32_t livePalettes;      ///< palettes with a reference left
-  int32_t restores;          ///< surfaces given back by PlatformRestoreSurface
-  int32_t flips;             ///< successful flips
-  int32_t blits;             ///< successful blits
-  WindowRect lastBlit;       ///< the destination of the last blit
+  int32_t modeSwitches;                             ///< successful PlatformSetDisplayMode calls
+  int32_t modeRestores;                             ///< PlatformRestoreDisplayMode calls
+  int32_t liveSurfaces;                             ///< surfaces with a reference left
+  int32_t livePalettes;                             ///< palettes with a reference left
+  int32_t restores;     ///< surfaces given back by PlatformRestoreSurface
+  int32_t flips;        ///< successful flips
+  int32_t blits;        ///< successful blits
+  WindowRect lastBlit;  ///< the destination of the last blit
   int32_t lastBlitSourceWidth, lastBlitSourceHeight;
 };
 
@@ -131,17 +131,17 @@ enum class DeviceCallKind : uint8_t {
   Clear,              ///< value (flags), color, z, stencil
   BeginScene,
   EndScene,
-  Draw,               ///< primitive, vertexFormat, vertexCount, vertices
-  DrawIndexed,        ///< the same with indexCount and indices
-  GetCaps,            ///< (not recorded; for failure injection)
-  EnumTextureFormats, ///< (not recorded; for failure injection)
+  Draw,                ///< primitive, vertexFormat, vertexCount, vertices
+  DrawIndexed,         ///< the same with indexCount and indices
+  GetCaps,             ///< (not recorded; for failure injection)
+  EnumTextureFormats,  ///< (not recorded; for failure injection)
   Count,
 };
 
 /// One device call as the device received it.
 struct DeviceCall {
   DeviceCallKind kind;
-  bool failed;              ///< the call reported failure
+  bool failed;  ///< the call reported failure
   uint32_t stage, state, value;
   PlatformSurface* texture;
   float matrix[16];
@@ -152,8 +152,8 @@ struct DeviceCall {
   float z;
   uint32_t stencil;
   uint32_t primitive, vertexFormat, vertexCount, indexCount;
-  int32_t vertexStart;      ///< first byte in the vertex store (HeadlessCallVertices)
-  int32_t indexStart;       ///< first index in the index store (HeadlessCallIndices)
+  int32_t vertexStart;  ///< first byte in the vertex store (HeadlessCallVertices)
+  int32_t indexStart;   ///< first index in the index store (HeadlessCallIndices)
 };
 
 /// Calls kept; later calls are counted as dropped.
@@ -179,14 +179,14 @@ void HeadlessFailDeviceCalls(DeviceCallKind kind, bool fail);
 
 /// The current state of the live device.
 struct HeadlessDeviceState {
-  bool live;                     ///< a device exists
-  int32_t deviceType;            ///< its DeviceType
-  PlatformSurface* target;       ///< the back buffer it renders to
-  int32_t devicesCreated;        ///< since reset
+  bool live;                ///< a device exists
+  int32_t deviceType;       ///< its DeviceType
+  PlatformSurface* target;  ///< the back buffer it renders to
+  int32_t devicesCreated;   ///< since reset
   uint32_t renderState[RenderStateCount];
   uint32_t stageState[TextureStageCount][TextureStageStateCount];
   PlatformSurface* texture[TextureStageCount];
-  float transform[4][16];        ///< by TransformSlot (0 unused)
+  float transform[4][16];  ///< by TransformSlot (0 unused)
   DeviceLight light;
   bool lightEnabled;
   DeviceMaterial material;
