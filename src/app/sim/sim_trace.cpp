@@ -5,6 +5,7 @@
 
 #include "app/camera.h"
 #include "app/game.h"
+#include "overlay/menu.h"
 #include "physics/ball_pool.h"
 #include "scene/particles.h"
 
@@ -104,7 +105,31 @@ void AppendSounds(std::string* s, const CGame& game) {
   s->push_back(']');
 }
 
-void AppendMenu(std::string* s) { Append(s, "\"menu\":[]"); }
+void AppendMenu(std::string* s) {
+  const MenuWindow* chain[MenuWindowCapacity] = {};
+  const int32_t count = InGameMenuChain(chain, MenuWindowCapacity);
+  Append(s, "\"menu\":[");
+  for (int32_t i = 0; i < count; ++i) {
+    const MenuWindow& w = *chain[i];
+    if (i) s->push_back(',');
+    const struct {
+      const char* name;
+      int32_t value;
+    } fields[] = {{"x", w.x},           {"y", w.y},           {"width", w.width},
+                  {"height", w.height}, {"rows", w.rowCount}, {"visible", w.visibleRows},
+                  {"hot", w.hot},       {"scroll", w.scroll}};
+    s->push_back('{');
+    for (const auto& f : fields) {
+      if (f.name != fields[0].name) s->push_back(',');
+      s->push_back('"');
+      Append(s, f.name);
+      Append(s, "\":");
+      AppendInt(s, f.value);
+    }
+    s->push_back('}');
+  }
+  s->push_back(']');
+}
 
 void Flush(TraceWriter* writer) {
   writer->line.push_back('\n');

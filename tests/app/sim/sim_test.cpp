@@ -206,14 +206,17 @@ Bytes ContainerEntryBytes(const std::string& file, int32_t i) {
   return Bytes(e.data + start, e.data + end);
 }
 
-/// The fixture field: a 40 x 40 floor at y = -2 and a wall at x = 6 facing the origin.
+/// The fixture field: a 40 x 40 floor at y = -2 between two walls at x = -6 and x = 6 that
+/// face the origin.
 Bytes FixtureCollisionMesh() {
   std::vector<CollisionPolygonData> polygons = {
       CollisionPolygonFromVertices({{-20, -2, -20}, {-20, -2, 20}, {20, -2, 20}, {20, -2, -20}}),
-      CollisionPolygonFromVertices({{6, -2, -20}, {6, 8, -20}, {6, 8, 20}, {6, -2, 20}}),
+      CollisionPolygonFromVertices({{6, -2, -20}, {6, -2, 20}, {6, 8, 20}, {6, 8, -20}}),
+      CollisionPolygonFromVertices({{-6, -2, -20}, {-6, 8, -20}, {-6, 8, 20}, {-6, -2, 20}}),
   };
   EXPECT_GT(polygons[0].normal.y, 0.99f) << "the floor faces up";
-  EXPECT_LT(polygons[1].normal.x, -0.99f) << "the wall faces the origin";
+  EXPECT_LT(polygons[1].normal.x, -0.99f) << "the wall at x = 6 faces the origin";
+  EXPECT_GT(polygons[2].normal.x, 0.99f) << "the wall at x = -6 faces the origin";
   const CollisionGrid grid = {4, 4, -20.0f, -20.0f, 10.0f, 10.0f};
   CollisionMeshImage image;
   std::string error;
@@ -273,6 +276,7 @@ TEST_F(SimRunTest, SimGoldenTraceOfAScriptedRun) {
   const std::string goldenPath = std::string(KULO01_SIM_TEST_DIR) + "/golden_trace.jsonl";
   const char* update = std::getenv("KULO01_UPDATE_GOLDEN");
   if (update && update[0] == '1') {
+    ASSERT_FALSE(HasFailure()) << "not written: the run itself is wrong";
     WriteFile(goldenPath, trace);
     std::printf("wrote %s\n", goldenPath.c_str());
     return;
