@@ -132,6 +132,18 @@ TEST_F(SdlWindow, UserResizeGoesThroughSizing) {
     EXPECT_EQ(client.right, c.finalW);
     EXPECT_EQ(client.bottom, c.finalH);
   }
+  // A window manager that refuses the correction and reports the user's size once more: the
+  // size is taken as it is, without asking again.
+  SdlSimulateUserResize(400, 240);
+  Drain();
+  Sent.clear();
+  SdlSimulateUserResize(400, 240);
+  std::vector<Message> got = Drain();
+  EXPECT_TRUE(OfKind(Sent, MessageKind::Sizing).empty());
+  std::vector<Message> sizes = OfKind(got, MessageKind::Size);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].width, 400);
+  EXPECT_EQ(sizes[0].height, 240);
 }
 
 TEST_F(SdlWindow, KeysAndMouseBecomeMessages) {

@@ -15,6 +15,7 @@ struct PlatformWindow {
   int32_t clientX, clientY;  ///< client origin last told to the procedure
   int32_t clientW, clientH;  ///< client size last told to the procedure
   bool minimized;
+  int32_t refusedW, refusedH;  ///< a user size we last corrected (0: none)
 };
 
 namespace {
@@ -108,7 +109,11 @@ void UserResized(PlatformWindow* window) {
   int x = 0, y = 0, w = 0, h = 0;
   CurrentClient(window, &x, &y, &w, &h);
   if (window->minimized || (w == window->clientW && h == window->clientH)) return;
-  if (window->style == WindowStyle::Framed && !IsFullScreen(window) &&
+  // A window manager that refuses our correction reports the user's size again: take it
+  // rather than ask again for ever.
+  bool refused = w == window->refusedW && h == window->refusedH;
+  window->refusedW = window->refusedH = 0;
+  if (!refused && window->style == WindowStyle::Framed && !IsFullScreen(window) &&
       (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) == 0) {
     int l, t, r, b;
     Borders(window, &l, &t, &r, &b);
@@ -120,7 +125,11 @@ void UserResized(PlatformWindow* window) {
     Deliver(window, &sizing);
     int cw = sizing.rect.right - sizing.rect.left - l - r;
     int ch = sizing.rect.bottom - sizing.rect.top - t - b;
-    if (cw > 0 && ch > 0 && (cw != w || ch != h)) SDL_SetWindowSize(window->sdl, cw, ch);
+    if (cw > 0 && ch > 0 && (cw != w || ch != h)) {
+      SDL_SetWindowSize(window->sdl, cw, ch);
+      window->refusedW = w;
+      window->refusedH = h;
+    }
   }
   ReportPlacement(window, false);
 }
@@ -298,7 +307,7 @@ PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle
     NoteFailure("cannot create the window: %s", SDL_GetError());
     return nullptr;
   }
-  State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false};
+  State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false, 0, 0};
   CurrentClient(&State.window, &State.window.clientX, &State.window.clientY,
                 &State.window.clientW, &State.window.clientH);
   State.live = true;
