@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "math/types.h"
+#include "overlay/font2d.h"
 
 class CD3DContext;
 class CCamera;
@@ -20,11 +21,6 @@ inline constexpr int ParticlePresetCount = 2;
 /// Particle state bit: the record is alive (in the live list).
 inline constexpr uint16_t ParticleAlive = 0x1;
 
-/// A texture rectangle.
-struct ParticleUv {
-  float minU, minV, maxU, maxV;
-};
-
 struct Particle;
 
 /// A particle's per-tick update (running 0: paused).
@@ -36,7 +32,7 @@ using ParticleDrawFn = void (*)(Particle* particle, CD3DContext* context, Textur
 struct ParticlePreset {
   float halfWidth, halfHeight;  ///< half extents of the square, in view-space units
   int32_t textureIndex;         ///< image of the particle group; outside it: untextured
-  ParticleUv uv;                ///< texture rectangle until the first update
+  UvRect uv;                ///< texture rectangle until the first update
   uint32_t colour;              ///< 0xAARRGGBB base colour and alpha
   float depthOffset;            ///< view-space z of the square's corners, from the particle
   int16_t life;                 ///< lifetime in ticks
@@ -55,7 +51,7 @@ struct Particle {
   int16_t lifeLeft;                     ///< ticks left; a negative value never counts down
   int16_t lifeTotal;                    ///< the preset's life
   int32_t textureIndex;                 ///< from the preset
-  ParticleUv uv;                        ///< current texture rectangle
+  UvRect uv;                        ///< current texture rectangle
   uint32_t colour;                      ///< current colour, 0xAARRGGBB
   uint32_t baseColour;                  ///< the preset's colour
   float depthOffset;                    ///< from the preset
