@@ -354,6 +354,30 @@ TEST_F(TextureTableTest, PaletteFailureEndsTheEntry) {
   EXPECT_EQ(g->Slots[1].Surface, nullptr);
 }
 
+TEST_F(TextureTableTest, AFailedLockLeavesAnUnfilledSurfaceAndTheWalkGoesOn) {
+  HeadlessFailLock(true);
+  ASSERT_TRUE(Start());
+  Placed placed(ImageChain({Solid32(2, 2, 0xFFFFFFFF), Solid32(3, 3, 0xFFFFFFFF)}));
+  TextureGroup* g = ctx->RegisterTexture(placed.extent(), 1);
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(ctx->UploadTexture(g));
+  ASSERT_NE(g->Slots[1].Surface, nullptr);
+  EXPECT_EQ(DescOf(g->Slots[1].Surface).width, 3);
+  EXPECT_EQ(PixelAt(g->Slots[1].Surface, 0, 0), 0u);
+}
+
+TEST_F(TextureTableTest, AnUnknownPixelFormatStopsTheWholeUpload) {
+  ASSERT_TRUE(Start());
+  TestImage odd = Solid32(2, 2, 0);
+  odd.format = 3;
+  Placed placed(Container({ImageChain({odd, Solid32(1, 1, 0)}), ImageChain({Solid32(1, 1, 0)})}));
+  TextureGroup* g = ctx->RegisterTexture(placed.extent(), 0x201);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Count, 3);
+  EXPECT_FALSE(ctx->UploadTexture(g));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g->Slots[i].Surface, nullptr) << i;
+}
+
 TEST_F(TextureTableTest, DamagedSourcesFailCleanly) {
   ASSERT_TRUE(Start());
   const Bytes good = ImageChain({Solid32(4, 4, 0xFFFFFFFF), Solid32(2, 2, 0xFFFFFFFF)});
