@@ -238,7 +238,7 @@ TEST_F(DataTest, MeshesUseOnlyTheListedStatesAndStayInsideTheirEntries) {
   const int32_t n = ContainerCount(balls);
   ASSERT_EQ(n, 6);  // five kinds, then the launcher
   for (int32_t i = 0; i < n; ++i) {
-    std::vector<MeshBatch> b = CheckMesh(ContainerEntry(balls, i), BallGroupImages, false, "ball mesh");
+    std::vector<MeshBatch> b = CheckMesh(Bounded(balls, i), BallGroupImages, false, "ball mesh");
     if (i < 5) {
       ASSERT_EQ(b.size(), 1u);
       EXPECT_EQ(b[0].vertexFormat, FvfXyz | FvfNormal | FvfTex2);
@@ -251,14 +251,14 @@ TEST_F(DataTest, MeshesUseOnlyTheListedStatesAndStayInsideTheirEntries) {
   CheckMesh(Resource(ResFieldMesh), FieldGroupImages, false, "field");
   Extent shadows = Resource(ResBallShadows);
   ASSERT_GE(ContainerCount(shadows), 1);
-  CheckMesh(ContainerEntry(shadows, 0), 0, true, "ball shadow");
+  CheckMesh(Bounded(shadows, 0), 0, true, "ball shadow");
   CheckMesh(Resource(ResFieldShadow), 0, true, "field shadow");
 }
 
 TEST_F(DataTest, BallsAreSpheresOfRadiusHalfFacingOutwardAndTheLauncherFitsOne) {
   Extent balls = Resource(ResBallMeshes);
   for (int32_t kind = 0; kind < 5; ++kind) {
-    Extent mesh = ContainerEntry(balls, kind);
+    Extent mesh = Bounded(balls, kind);
     for (const MeshBatch& b : MeshBatches(mesh)) {
       for (int32_t v = 0; v < b.vertexCount; ++v) {
         const uint8_t* p = mesh.data + b.vertices + static_cast<int64_t>(v) * b.vertexStride;
@@ -281,7 +281,7 @@ TEST_F(DataTest, BallsAreSpheresOfRadiusHalfFacingOutwardAndTheLauncherFitsOne) 
   }
   // The launcher: around the y axis, with room for a ball of radius 0.5 in its bore at the
   // origin (no vertex within 0.5 of the axis between the bore's floor and its mouth).
-  Extent launcher = ContainerEntry(balls, 5);
+  Extent launcher = Bounded(balls, 5);
   double minY = 1e9, maxY = -1e9;
   for (const MeshBatch& b : MeshBatches(launcher)) {
     for (const Vec3& p : BatchPositions(launcher, b)) {
@@ -299,7 +299,7 @@ TEST_F(DataTest, BallsAreSpheresOfRadiusHalfFacingOutwardAndTheLauncherFitsOne) 
 }
 
 TEST_F(DataTest, ShadowVolumesAreClosedAndReachFarEnough) {
-  Extent ballShadow = ContainerEntry(Resource(ResBallShadows), 0);
+  Extent ballShadow = Bounded(Resource(ResBallShadows), 0);
   std::vector<Triangle> ball;
   double maxZ = 0;
   for (const MeshBatch& b : MeshBatches(ballShadow)) {
@@ -330,7 +330,7 @@ TEST_F(DataTest, SoundBankHoldsShortMonoSoundsThatStartAndEndSilent) {
   const int32_t n = ContainerCount(bank);
   ASSERT_GE(n, 5);
   for (int32_t i = 0; i < n; ++i) {
-    Extent image = ContainerEntry(bank, i);
+    Extent image = Bounded(bank, i);
     uint8_t* samples = nullptr;
     AudioFormat format{};
     const int32_t bytes = ParseWave(image, &samples, &format);

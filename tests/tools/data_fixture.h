@@ -39,9 +39,26 @@ class DataTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  /// A resource, which must exist.
+  /// Entry i of a container, ending where the next entry starts (or at the container's end):
+  /// the bytes the entry may use without running into another.
+  static Extent Bounded(Extent container, int32_t i) {
+    Extent e = ContainerEntry(container, i);
+    if (!ExtentValid(e)) return e;
+    const int64_t start = e.data - container.data;
+    int64_t end = container.size;
+    for (int32_t k = 0; k < ContainerCount(container); ++k) {
+      const int64_t o = LoadU32(container.data + 4 + 4 * k);
+      if (o > start && o < end) end = o;
+    }
+    return Extent{e.data, static_cast<int32_t>(end - start)};
+  }
+
+  /// A resource, which must exist, bounded by the next entry of its archive.
   static Extent Resource(int32_t id) {
-    Extent e = GetResource(id);
+    Extent archive{};
+    const int32_t entry = FindResourceEntry(id, &archive);
+    EXPECT_GE(entry, 0) << "resource " << id;
+    Extent e = Bounded(archive, entry);
     EXPECT_TRUE(ExtentValid(e)) << "resource " << id;
     return e;
   }
