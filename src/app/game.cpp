@@ -92,6 +92,17 @@ bool ReleaseFieldAssets() {
   return true;
 }
 
+void CGame::ReleaseAssets() {
+  if (SoundBankData.data) {
+    GetSoundSystem()->ReleaseBank(0);
+    SoundBankData = Extent{nullptr, 0};
+  }
+  MenuSystemRelease();
+  ParticleSystemRelease(Context);
+  ReleaseBallVisuals(Context);
+  ReleaseFieldAssets();
+}
+
 bool CGame::Init() {
   Context = GetD3DContext();
   if (!LoadArchives()) return false;
@@ -125,14 +136,7 @@ bool CGame::Init() {
     Reset();
     return true;
   }
-  if (SoundBankData.data) {
-    GetSoundSystem()->ReleaseBank(0);
-    SoundBankData = Extent{nullptr, 0};
-  }
-  MenuSystemRelease();
-  ParticleSystemRelease(Context);
-  ReleaseBallVisuals(Context);
-  ReleaseFieldAssets();
+  ReleaseAssets();
   FreeLoadedFile(&FontFile);
   return false;
 }
@@ -206,14 +210,7 @@ void CGame::End() {
 }
 
 void CGame::Shutdown() {
-  if (SoundBankData.data) {
-    GetSoundSystem()->ReleaseBank(0);
-    SoundBankData = Extent{nullptr, 0};
-  }
-  MenuSystemRelease();
-  ParticleSystemRelease(Context);
-  ReleaseBallVisuals(Context);
-  ReleaseFieldAssets();
+  ReleaseAssets();
   UnloadArchives();
   FreeLoadedFile(&FontFile);
 }

@@ -59,6 +59,9 @@ class CGame {
   void End();
   /// Releases everything Init made; harmless when repeated.
   void Shutdown();
+  /// Releases the sound bank, the menu, the particles, the ball visuals and the field, the
+  /// steps that a failed Init and Shutdown share; harmless when repeated.
+  void ReleaseAssets();
 
   CD3DContext* Context;    ///< none until Init
   int32_t RequestedState;  ///< run state wanted for the next tick
