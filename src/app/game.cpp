@@ -87,8 +87,10 @@ bool LoadFieldAssets() {
 }
 
 bool ReleaseFieldAssets() {
-  // The collision mesh is read in place: forget it before its archive can go.
+  // The field is read in place from its archive: forget it before the archive can go. (The
+  // field texture itself goes with the texture table.)
   ClearCollisionMesh();
+  Field = FieldAssets{};
   return true;
 }
 

@@ -46,6 +46,9 @@ bool ReleaseBallVisuals(CD3DContext* context) {
     context->ReleaseTextureSurfaces(BallLook.texture);
     BallLook.texture = nullptr;
   }
+  // The meshes live in the archive, which is unloaded next: nothing may point there after.
+  BallLook = BallVisuals{};
+  RegisterModelSlot(0, Extent{nullptr, 0}, nullptr);
   return true;
 }
 

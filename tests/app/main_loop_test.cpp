@@ -32,6 +32,14 @@ fs::path EmptyDirectory(const char* name) {
   return dir;
 }
 
+/// A folder holding a copy of the generated data/, less the files named in without.
+fs::path DataCopy(const char* name, std::initializer_list<const char*> without = {}) {
+  fs::path dir = EmptyDirectory(name);
+  fs::copy(KULO01_TEST_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  for (const char* file : without) fs::remove(dir / "data" / file);
+  return dir;
+}
+
 class MainLoopTest : public AppTest {
  protected:
   /// The start-up steps without the game's assets: a window, a device, a 60 Hz clock on a
@@ -95,6 +103,50 @@ TEST_F(MainLoopTest, StartUpFailuresNameWhatFailedAndExitWithOne) {
     EXPECT_EQ(err, c.message);
     EXPECT_FALSE(GetD3DContext()->IsReady()) << "the shutdown path ran";
   }
+}
+
+TEST_F(MainLoopTest, AMissingOrDamagedDataFileIsNamed) {
+  {
+    // Every other asset loads and is released again; the font is what is named.
+    ScopedDirectory here(DataCopy("nofont", {"ascii8.tximlz"}));
+    std::string err;
+    EXPECT_EQ(RunMain(&err), 1);
+    EXPECT_EQ(err, "kulo01: cannot open data/ascii8.tximlz: No such file or directory\n");
+    EXPECT_EQ(GetGame()->CurrentState, 0) << "the game never started";
+  }
+  {
+    fs::path dir = DataCopy("damaged");
+    fs::resize_file(dir / "data" / "fld.bin", 6);  // cut inside the entry table
+    ScopedDirectory here(dir);
+    std::string err;
+    HeadlessReset();
+    EXPECT_EQ(RunMain(&err), 1);
+    EXPECT_EQ(err, "kulo01: data/fld.bin is damaged: its entry table does not fit the file\n");
+  }
+}
+
+TEST_F(MainLoopTest, TheGameStartsRunningOnTheGeneratedData) {
+  ScopedDirectory here(DataCopy("start"));
+  HeadlessSetFrequency(60000);
+  ASSERT_TRUE(AppStart()) << LastFailure();
+  CGame* game = GetGame();
+  EXPECT_EQ(game->CurrentState, RunBit);
+  EXPECT_EQ(game->RequestedState, RunBit);
+  EXPECT_EQ(game->TickCount, 0);
+  EXPECT_EQ(InputPrevious, 0xFFFFFFFFu);
+  HeadlessSetCounterStepPerRead(1);
+  HeadlessScheduleMessage(HeadlessCounter() + 2500, At(MessageKind::LButtonDown, 100, 100));
+  HeadlessScheduleMessage(HeadlessCounter() + 2600, At(MessageKind::LButtonUp, 100, 100));
+  HeadlessScheduleMessage(HeadlessCounter() + 9000, Command(CommandExit));
+  int32_t exitCode = -1;
+  PassResult result = PassResult::Continue;
+  for (int i = 0; i < 100000 && result == PassResult::Continue; ++i) {
+    result = AppLoopPass(&exitCode);
+  }
+  EXPECT_EQ(result, PassResult::Exit);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_GE(game->TickCount, 8);
+  EXPECT_GE(AppFrameCount(), 8);
 }
 
 TEST_F(MainLoopTest, ShutdownIsHarmlessWhenRepeated) {
