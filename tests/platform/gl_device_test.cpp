@@ -435,6 +435,64 @@ TEST_F(GlDevice, TextureFormatsAndOrientation) {
   }
 }
 
+// The camera's path: a left-handed perspective projection with depth 0..1 between the near
+// and far planes, y up; lit-vertex layout colours drawn unlit.
+TEST_F(GlDevice, PerspectiveProjectionKeepsUpRightAndDepth) {
+  struct LitVertex {
+    float x, y, z;
+    uint32_t reserved, diffuse, specular;
+    float u, v;
+  };
+  const float n = 1, f = 10, q = f / (f - n);
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, q, 1, 0, 0, -n * q, 0};
+  ASSERT_TRUE(PlatformSetTransform(device, TransformProjection, projection));
+  auto quad = [](float x0, float y0, float x1, float y1, float z, uint32_t c) {
+    return std::array<LitVertex, 4>{{{x0, y1, z, 0, c, 0xFFFFFFFF, 0, 0},
+                                     {x1, y1, z, 0, c, 0xFFFFFFFF, 0, 0},
+                                     {x0, y0, z, 0, c, 0xFFFFFFFF, 0, 0},
+                                     {x1, y0, z, 0, c, 0xFFFFFFFF, 0, 0}}};
+  };
+  auto draw = [&](const std::array<LitVertex, 4>& v) {
+    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfLitVertex, v.data(), 4, 0);
+  };
+  // Far green over the whole view, then near red on the upper right quarter of the view.
+  ASSERT_TRUE(draw(quad(-8, -8, 8, 8, 8, 0xFF00FF00)));
+  ASSERT_TRUE(draw(quad(0, 0, 5, 5, 5, 0xFFFF0000)));
+  // Drawn after both and farther away: hidden everywhere.
+  ASSERT_TRUE(draw(quad(-9, -9, 9, 9, 9, 0xFF0000FF)));
+  // In front of the near plane: clipped away.
+  ASSERT_TRUE(draw(quad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFF)));
+  int minX = Size, maxX = -1, minY = Size, maxY = -1;
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x) {
+      uint32_t c = At(x, y);
+      ASSERT_TRUE(c == 0xFF0000 || c == 0x00FF00) << x << "," << y << ": " << std::hex << c;
+      if (c == 0xFF0000) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+  EXPECT_EQ(minX, 32);
+  EXPECT_EQ(maxX, 63);
+  EXPECT_EQ(minY, 0);
+  EXPECT_EQ(maxY, 31);
+}
+
+// Flat shading gives each triangle of a strip the colour of its first vertex.
+TEST_F(GlDevice, FlatShadingTakesTheFirstVertexColour) {
+  auto strip = ScreenQuad(0, 0, 64, 64, 0.5f, 0);
+  const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  for (int i = 0; i < 4; ++i) strip[i].diffuse = colours[i];
+  PlatformSetRenderState(device, RsShadeMode, ShadeFlat);
+  ASSERT_TRUE(Draw(strip));
+  EXPECT_EQ(At(8, 8), 0xFF0000u);    // triangle 0, 1, 2
+  EXPECT_EQ(At(56, 56), 0x00FF00u);  // triangle 1, 3, 2
+  Refresh();
+  PlatformSetRenderState(device, RsShadeMode, ShadeGouraud);
+  ASSERT_TRUE(Draw(strip));
+  EXPECT_NE(At(8, 8), 0xFF0000u);
+}
+
 // The meshes' glint: stage 1 adds a ramp texture read at the second coordinate set, clamped
 // in u, to what stage 0 made of the diffuse colour.
 TEST_F(GlDevice, SecondStageAddsAClampedRampFromTheSecondSet) {
