@@ -248,9 +248,12 @@ void Combine(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
 
 /// Sets up the texture units; returns how many stages are on.
 uint32_t ApplyStages(PlatformDevice* d) {
-  GLint units = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-  if (units > static_cast<GLint>(TextureStageCount)) units = TextureStageCount;
+  static GLint units = 0;  // the same for every context of the process
+  if (units == 0) {
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (units > static_cast<GLint>(TextureStageCount)) units = TextureStageCount;
+    if (units < 1) units = 1;
+  }
   float factor[4];
   Argb(d->rs[RsTextureFactor], factor);
   uint32_t on = 0;
