@@ -27,7 +27,8 @@ Bytes ReadAll(const fs::path& path) {
 
 /// Runs the builder with arguments; its exit status.
 int RunBuilder(const std::string& arguments) {
-  const std::string command = std::string("\"") + KULO01_DATABUILD + "\" " + arguments + " 2>/dev/null >/dev/null";
+  const std::string command =
+      std::string("\"") + KULO01_DATABUILD + "\" " + arguments + " 2>/dev/null >/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -62,7 +63,8 @@ TEST_F(BuilderTest, FailsClearlyOnBadArguments) {
   // A folder that cannot be made (under a plain file), and a font that does not exist.
   std::ofstream(dir_ / "file") << "x";
   EXPECT_EQ(RunBuilder((dir_ / "file" / "out").string()), 1);
-  EXPECT_EQ(RunBuilder("--font " + (dir_ / "missing.ttf").string() + " " + (dir_ / "o").string()), 1);
+  EXPECT_EQ(RunBuilder("--font " + (dir_ / "missing.ttf").string() + " " + (dir_ / "o").string()),
+            1);
 }
 
 /// The decoded bytes of every image entry of a texture source.
@@ -82,13 +84,15 @@ TEST(BuilderImages, EncoderBeatsLiteralCodingClearlyOnTheRealImages) {
   Bytes common = ReadAll(fs::path(KULO01_TEST_DATA_DIR) / "common.bin");
   ASSERT_GT(common.size(), 8u);
   const uint32_t particles = LoadU32(common.data() + 8);
-  ASSERT_TRUE(WalkTextureEntries(Extent{common.data() + particles, static_cast<int32_t>(common.size() - particles)},
-                                 0x101, Collect, &images));
+  ASSERT_TRUE(WalkTextureEntries(
+      Extent{common.data() + particles, static_cast<int32_t>(common.size() - particles)}, 0x101,
+      Collect, &images));
   for (const char* name : {"ball.bin", "fld.bin"}) {
     Bytes file = ReadAll(fs::path(KULO01_TEST_DATA_DIR) / name);
     const uint32_t texture = LoadU32(file.data() + 8);
-    ASSERT_TRUE(WalkTextureEntries(Extent{file.data() + texture, static_cast<int32_t>(file.size() - texture)},
-                                   0x301, Collect, &images));
+    ASSERT_TRUE(WalkTextureEntries(
+        Extent{file.data() + texture, static_cast<int32_t>(file.size() - texture)}, 0x301, Collect,
+        &images));
   }
   ASSERT_EQ(images.size(), 2u + 7u + 5u);
   size_t raw = 0, literal = 0, coded = 0;
@@ -98,7 +102,8 @@ TEST(BuilderImages, EncoderBeatsLiteralCodingClearlyOnTheRealImages) {
     literal += CompressBlock(image, LzMatching::Literal).size();
     coded += block.size();
     // And each still decodes to itself.
-    uint8_t* back = DecompressBlock(nullptr, Extent{const_cast<uint8_t*>(block.data()), static_cast<int32_t>(block.size())});
+    uint8_t* back = DecompressBlock(
+        nullptr, Extent{const_cast<uint8_t*>(block.data()), static_cast<int32_t>(block.size())});
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(0, std::memcmp(back, image.data(), image.size()));
     std::free(back);

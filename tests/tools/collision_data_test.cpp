@@ -96,7 +96,8 @@ TEST_F(CollisionDataTest, PolygonsAreConvexPlanarWithUnitNormals) {
       const Vec3& b = p.vertices[(i + 1) % n];
       const Vec3& c = p.vertices[(i + 2) % n];
       const Vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - b.x, c.y - b.y, c.z - b.z};
-      const Vec3 turn{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+      const Vec3 turn{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
+                      e1.x * e2.y - e1.y * e2.x};
       EXPECT_GT(Dot(turn, p.normal), 1e-6) << "polygon at " << p.offset << " corner " << i;
     }
   }
@@ -119,8 +120,8 @@ TEST_F(CollisionDataTest, EveryPolygonIsListedInEveryCellItOverlaps) {
     for (uint32_t z = 0; z < mesh_.rows; ++z) {
       for (uint32_t x = 0; x < mesh_.columns; ++x) {
         const double cx0 = mesh_.originX + x * mesh_.sizeX, cz0 = mesh_.originZ + z * mesh_.sizeZ;
-        const bool overlaps = maxX >= cx0 && minX <= cx0 + mesh_.sizeX && maxZ >= cz0 &&
-                              minZ <= cz0 + mesh_.sizeZ;
+        const bool overlaps =
+            maxX >= cx0 && minX <= cx0 + mesh_.sizeX && maxZ >= cz0 && minZ <= cz0 + mesh_.sizeZ;
         if (overlaps) {
           EXPECT_TRUE(mesh_.cells[z * mesh_.columns + x].count(p.offset))
               << "polygon " << p.offset << " missing from cell " << x << ", " << z;
@@ -161,7 +162,8 @@ TEST_F(CollisionDataTest, CollisionPolygonsAreExactlyTheDrawnField) {
   // Every drawn triangle lies on a collision polygon...
   for (const Triangle& t : all) {
     ++triangles;
-    const Vec3 c{(t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3, (t.a.z + t.b.z + t.c.z) / 3};
+    const Vec3 c{(t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3,
+                 (t.a.z + t.b.z + t.c.z) / 3};
     for (const Polygon& p : mesh_.polygons) {
       if (OnPolygon(p, c)) {
         ++covered;
@@ -184,7 +186,8 @@ TEST_F(CollisionDataTest, BallsDroppedInsideTheWallsLandOnTheFloorNearZero) {
   double lowest = 1e9, highest = -1e9;
   for (double x = -7.3; x <= 7.3; x += 0.37) {
     for (double z = -7.3; z <= 7.3; z += 0.41) {
-      if (std::max(std::fabs(x), std::fabs(z)) > 7.3 || std::fabs(x) + std::fabs(z) > 10.2) continue;
+      if (std::max(std::fabs(x), std::fabs(z)) > 7.3 || std::fabs(x) + std::fabs(z) > 10.2)
+        continue;
       ++probes;
       const Vec3 start{static_cast<float>(x), 6.0f, static_cast<float>(z)};
       const Vec3 end{static_cast<float>(x), -3.0f, static_cast<float>(z)};

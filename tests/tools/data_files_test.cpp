@@ -78,11 +78,13 @@ bool VisitEntry(Extent entry, void* context) {
 
 TEST_F(DataTest, ImagesHaveTheSizesTheGameExpects) {
   ImageSizes ball, particles, font;
-  ASSERT_TRUE(WalkTextureEntries(Resource(ResBallTexture), TextureArchiveOfChains, VisitEntry, &ball));
-  ASSERT_TRUE(WalkTextureEntries(Resource(ResParticleTexture), TextureOneChain, VisitEntry, &particles));
+  ASSERT_TRUE(
+      WalkTextureEntries(Resource(ResBallTexture), TextureArchiveOfChains, VisitEntry, &ball));
+  ASSERT_TRUE(
+      WalkTextureEntries(Resource(ResParticleTexture), TextureOneChain, VisitEntry, &particles));
   ASSERT_TRUE(WalkTextureEntries(Font(), TextureOneChain, VisitEntry, &font));
   ASSERT_EQ(ball.sizes.size(), 7u);
-  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(ball.sizes[kind], std::make_pair(128, 64));
+  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(ball.sizes[kind], std::make_pair(256, 128));
   // The sprite sheet's 4 x 4 frames and the font's 16 x 16 cells are whole pixels, and the
   // font's cells are large enough to stay sharp when a 20 x 22 cell is drawn at 1920 x 1440.
   ASSERT_EQ(particles.sizes.size(), 1u);
@@ -106,7 +108,8 @@ bool KeepFont(Extent entry, void* context) {
   auto* f = static_cast<FontPixels*>(context);
   f->width = h.width;
   f->height = h.height;
-  for (int i = 0; i < h.width * h.height; ++i) f->argb.push_back(LoadU32(entry.data + h.pixelsOffset + 4 * i));
+  for (int i = 0; i < h.width * h.height; ++i)
+    f->argb.push_back(LoadU32(entry.data + h.pixelsOffset + 4 * i));
   return true;
 }
 
@@ -136,7 +139,8 @@ TEST_F(DataTest, FontCellsHoldWhiteGlyphsWithAlphaAndAnEdgeWhereTheyShould) {
     EXPECT_EQ(maxAlpha, 255) << code;
   }
   // Space, control codes and the C1 range are empty.
-  for (int code : {0, 2, 10, 31, int{' '}, 127, 0x80, 0x9F}) EXPECT_EQ(std::get<3>(cell(code)), 0) << code;
+  for (int code : {0, 2, 10, 31, int{' '}, 127, 0x80, 0x9F})
+    EXPECT_EQ(std::get<3>(cell(code)), 0) << code;
   // Nothing reaches into the next cell: the border rows and columns of every cell are clear,
   // so filtering at a glyph rectangle's edge never picks up a neighbour.
   for (int code = 0; code < 256; ++code) {
@@ -204,7 +208,8 @@ std::vector<MeshBatch> CheckMesh(Extent mesh, int32_t groupImages, bool shadow, 
     const VertexLayout layout = VertexFormatLayout(b.vertexFormat);
     EXPECT_EQ(layout.stride, b.vertexStride);
     for (int32_t v = 0; v < b.vertexCount; ++v) {
-      const uint8_t* p = mesh.data + b.vertices + static_cast<int64_t>(v) * b.vertexStride + layout.normal;
+      const uint8_t* p =
+          mesh.data + b.vertices + static_cast<int64_t>(v) * b.vertexStride + layout.normal;
       const double len = std::hypot(LoadF32(p), LoadF32(p + 4), LoadF32(p + 8));
       EXPECT_NEAR(len, 1.0, 1e-5) << name << " vertex " << v;
     }
@@ -274,7 +279,8 @@ TEST_F(DataTest, BallsAreSpheresOfRadiusHalfFacingOutwardAndTheLauncherFitsOne) 
         const double ny = (t.b.z - t.a.z) * (t.c.x - t.a.x) - (t.b.x - t.a.x) * (t.c.z - t.a.z);
         const double nz = (t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x);
         EXPECT_GT(nx * (t.a.x + t.b.x + t.c.x) + ny * (t.a.y + t.b.y + t.c.y) +
-                      nz * (t.a.z + t.b.z + t.c.z), 0)
+                      nz * (t.a.z + t.b.z + t.c.z),
+                  0)
             << "kind " << kind << ": a triangle faces inward";
       }
     }

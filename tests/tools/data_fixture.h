@@ -114,7 +114,8 @@ inline std::vector<Triangle> StripTriangles(const std::vector<Vec3>& s) {
   auto same = [](const Vec3& p, const Vec3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
   std::vector<Triangle> out;
   for (size_t i = 0; i + 2 < s.size(); ++i) {
-    Triangle t = i % 2 == 0 ? Triangle{s[i], s[i + 1], s[i + 2]} : Triangle{s[i + 1], s[i], s[i + 2]};
+    Triangle t =
+        i % 2 == 0 ? Triangle{s[i], s[i + 1], s[i + 2]} : Triangle{s[i + 1], s[i], s[i + 2]};
     if (same(t.a, t.b) || same(t.b, t.c) || same(t.a, t.c)) continue;
     out.push_back(t);
   }

@@ -13,7 +13,8 @@ namespace {
 Extent View(Bytes& b) { return Extent{b.data(), static_cast<int32_t>(b.size())}; }
 
 TEST(FormatWriters, ContainerEntriesAreAlignedAndReadBack) {
-  std::vector<Bytes> entries = {{1}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {9, 9}};
+  std::vector<Bytes> entries = {
+      {1}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {9, 9}};
   Bytes c = WriteContainer(entries);
   Extent e = View(c);
   ASSERT_EQ(ContainerCount(e), 3);
@@ -35,7 +36,8 @@ bool Visit(Extent entry, int64_t offset, const ImageHeader& h, void* context) {
   auto* seen = static_cast<Seen*>(context);
   seen->headers.push_back(h);
   const uint8_t* px = entry.data + offset + h.pixelsOffset;
-  const uint8_t* c = h.pixelFormat == ImageCode8 ? entry.data + offset + h.paletteOffset + 4 * px[0] : px;
+  const uint8_t* c =
+      h.pixelFormat == ImageCode8 ? entry.data + offset + h.paletteOffset + 4 * px[0] : px;
   seen->firstPixel.push_back(static_cast<uint32_t>(c[3]) << 24 | c[2] << 16 | c[1] << 8 | c[0]);
   return true;
 }
@@ -78,7 +80,8 @@ TEST(FormatWriters, MeshPartsSitWhereTheDrawingLooksForThem) {
     for (int k = 0; k < 2; ++k) {
       MeshBatchData b;
       b.vertexFormat = static_cast<uint16_t>(FvfXyz | FvfNormal | FvfTex2);
-      for (int i = 0; i < c.commands; ++i) b.commands.push_back(StageStateCommand(1, TsColorOp, TexOpAdd + i));
+      for (int i = 0; i < c.commands; ++i)
+        b.commands.push_back(StageStateCommand(1, TsColorOp, TexOpAdd + i));
       b.material = DeviceMaterial{{1, 0.5f, 0.25f, 1}, {}, {}, {}, 7};
       b.highlight = HighlightLayoutData{40, 12, 32};
       b.vertexCount = 3 + k;

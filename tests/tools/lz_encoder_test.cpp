@@ -1,11 +1,12 @@
 // The encoder's blocks decode through the game's own decompressor to the bytes given, for
 // random, repetitive and adversarial inputs, and copies beat literal-only coding.
+#include "format/lz_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "format/lz_encoder.h"
 #include "resource/decompress.h"
 
 namespace {

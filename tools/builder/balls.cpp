@@ -99,8 +99,8 @@ std::vector<MeshVertex> LauncherStrip() {
   constexpr double Outer = 0.68, Inner = 0.56, Top = 1.0, Bottom = -0.6, BoreFloor = -0.58;
   StripBuilder strip;
   // Outer wall (v runs down the texture from the rim).
-  strip.Add(Band(Ring(Outer, Top, Segments, 0.0, Outward), Ring(Outer, Bottom, Segments, 1.0, Outward),
-                 D3{0, (Top + Bottom) / 2, 0}));
+  strip.Add(Band(Ring(Outer, Top, Segments, 0.0, Outward),
+                 Ring(Outer, Bottom, Segments, 1.0, Outward), D3{0, (Top + Bottom) / 2, 0}));
   // Rim: the annulus at the top, facing up.
   {
     auto outer = Ring(Outer, Top, Segments, 0.0, Up), inner = Ring(Inner, Top, Segments, 0.06, Up);
@@ -121,7 +121,8 @@ std::vector<MeshVertex> LauncherStrip() {
   // Bore: the inner wall, facing the axis. Seen from the axis it faces "away from" a centre
   // far outside, so it is oriented against a point beyond the wall.
   {
-    auto top = Ring(Inner, Top, Segments, 0.06, Inward), bottom = Ring(Inner, BoreFloor, Segments, 1.0, Inward);
+    auto top = Ring(Inner, Top, Segments, 0.06, Inward),
+         bottom = Ring(Inner, BoreFloor, Segments, 1.0, Inward);
     std::vector<MeshVertex> piece;
     for (size_t j = 0; j < top.size(); ++j) {
       piece.push_back(top[j]);
@@ -159,16 +160,19 @@ std::vector<MeshVertex> LauncherStrip() {
   return strip.Vertices();
 }
 
-/// The ball's shadow volume in its own frame: a closed cylinder of the ball's radius from the
-/// centre along +z (away from the light), long enough to pass any part of the field.
+/// The ball's shadow volume in its own frame: a closed cylinder of the ball's radius along +z
+/// (away from the light), long enough to pass any part of the field. It starts a little
+/// behind the centre, where the ball is already narrower than the cylinder: the cylinder's
+/// wall then never grazes the ball's facets, and the shadow on the ball's dark side ends in a
+/// clean line instead of a saw-tooth.
 std::vector<MeshVertex> BallShadowStrip() {
   constexpr int Segments = 24;
-  constexpr double Length = 30.0;
+  constexpr double Start = 0.1, Length = 30.0;
   std::vector<MeshVertex> nearRing, farRing;
   for (int j = 0; j <= Segments; ++j) {
     const double a = 2 * Pi * (j % Segments) / Segments;
     MeshVertex m;
-    m.position = D3{BallRadius * std::cos(a), BallRadius * std::sin(a), 0};
+    m.position = D3{BallRadius * std::cos(a), BallRadius * std::sin(a), Start};
     nearRing.push_back(m);
     m.position.z = Length;
     farRing.push_back(m);
@@ -202,9 +206,10 @@ MeshBatchData LitBatch(const std::vector<MeshVertex>& strip, uint32_t format, in
 
 Bytes BallMesh(int kind, const std::vector<MeshVertex>& strip) {
   const uint32_t format = FvfXyz | FvfNormal | FvfTex2;
-  MeshBatchData b = LitBatch(strip, format, kind,
-                             DeviceMaterial{{0.85f, 0.85f, 0.85f, 1}, {0.7f, 0.7f, 0.7f, 1},
-                                            {0, 0, 0, 0}, {0, 0, 0, 0}, 0});
+  MeshBatchData b =
+      LitBatch(strip, format, kind,
+               DeviceMaterial{
+                   {0.85f, 0.85f, 0.85f, 1}, {0.7f, 0.7f, 0.7f, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0});
   // Stage 1 adds the glint ramp, looked up by the highlight coordinate in the second set.
   b.commands.push_back(TextureCommand(1, GlintSlot));
   b.commands.push_back(StageStateCommand(1, TsColorOp, TexOpAdd));
@@ -215,15 +220,15 @@ Bytes BallMesh(int kind, const std::vector<MeshVertex>& strip) {
   b.commands.push_back(StageStateCommand(1, TsTexCoordIndex, 1));
   b.commands.push_back(StageStateCommand(1, TsAddressU, TexAddressClamp));
   const VertexLayout layout = VertexFormatLayout(format);
-  b.highlight = HighlightLayoutData{static_cast<uint16_t>(layout.stride),
-                                    static_cast<uint8_t>(layout.normal),
-                                    static_cast<uint8_t>(layout.texCoord[1])};
+  b.highlight =
+      HighlightLayoutData{static_cast<uint16_t>(layout.stride), static_cast<uint8_t>(layout.normal),
+                          static_cast<uint8_t>(layout.texCoord[1])};
   return WriteMesh({b});
 }
 
 // --- Textures ----------------------------------------------------------------------------------
 
-constexpr int BallTexW = 128, BallTexH = 64;
+constexpr int BallTexW = 256, BallTexH = 128;
 
 /// A ball's look, computed on the sphere itself: the texel at (x, y) shows direction d.
 Image BallTexture(int kind) {
@@ -238,51 +243,62 @@ Image BallTexture(int kind) {
       dots.push_back(Normalize(D3{s2 * g, 0, s1}));
     }
   }
+  // Each texel is the mean of 2 x 2 samples, so that the patterns' edges are smooth.
+  auto look = [&](double phi, double lambda) {
+    const D3 d = SpherePoint(phi, lambda);
+    const double lat = Pi / 2 - phi;  // +pi/2 at the top
+    Rgba p;
+    switch (kind) {
+      case 0: {  // red with a white band round the middle and white caps
+        const Rgba red{0.85, 0.12, 0.10, 1}, white{0.96, 0.95, 0.92, 1};
+        const double band = 1 - SmoothStep(0.20, 0.24, std::fabs(lat));
+        const double cap = SmoothStep(1.22, 1.26, std::fabs(lat));
+        p = Mix(red, white, std::max(band, cap));
+        break;
+      }
+      case 1: {  // deep blue with twelve yellow spots
+        const Rgba blue{0.10, 0.22, 0.80, 1}, yellow{1.0, 0.85, 0.15, 1};
+        double nearest = -1;
+        for (const D3& e : dots) nearest = std::max(nearest, Dot(d, e));
+        p = Mix(blue, yellow, SmoothStep(0.905, 0.925, nearest));
+        break;
+      }
+      case 2: {  // green and white checks, eight round and four down
+        const Rgba green{0.10, 0.62, 0.25, 1}, white{0.94, 0.97, 0.92, 1};
+        const int cx = static_cast<int>(std::floor(lambda / (Pi / 4)));
+        const int cy = static_cast<int>(std::floor(phi / (Pi / 4)));
+        p = ((cx + cy) % 2 == 0) ? green : white;
+        break;
+      }
+      case 3: {  // beach ball: six wedges, yellow, white and orange in turn, white poles
+        const Rgba wedge[3] = {{1.0, 0.82, 0.10, 1}, {0.97, 0.96, 0.92, 1}, {0.98, 0.45, 0.08, 1}};
+        const int w = static_cast<int>(std::floor(lambda / (Pi / 3))) % 6;
+        p = wedge[w % 3];
+        p = Mix(p, wedge[1], SmoothStep(1.30, 1.34, std::fabs(lat)));
+        break;
+      }
+      default: {  // purple with three thin white rings
+        const Rgba purple{0.50, 0.12, 0.62, 1}, white{0.97, 0.94, 0.98, 1};
+        double ring = 0;
+        for (double at : {-0.55, 0.0, 0.55})
+          ring = std::max(ring, 1 - SmoothStep(0.05, 0.08, std::fabs(lat - at)));
+        p = Mix(purple, white, ring);
+        break;
+      }
+    }
+    return p;
+  };
   for (int y = 0; y < BallTexH; ++y) {
     for (int x = 0; x < BallTexW; ++x) {
-      const double phi = Pi * (y + 0.5) / BallTexH;
-      const double lambda = 2 * Pi * (x + 0.5) / BallTexW;
-      const D3 d = SpherePoint(phi, lambda);
-      const double lat = Pi / 2 - phi;  // +pi/2 at the top
-      Rgba p;
-      switch (kind) {
-        case 0: {  // red with a white band round the middle and white caps
-          const Rgba red{0.85, 0.12, 0.10, 1}, white{0.96, 0.95, 0.92, 1};
-          const double band = 1 - SmoothStep(0.20, 0.24, std::fabs(lat));
-          const double cap = SmoothStep(1.22, 1.26, std::fabs(lat));
-          p = Mix(red, white, std::max(band, cap));
-          break;
-        }
-        case 1: {  // deep blue with twelve yellow spots
-          const Rgba blue{0.10, 0.22, 0.80, 1}, yellow{1.0, 0.85, 0.15, 1};
-          double nearest = -1;
-          for (const D3& e : dots) nearest = std::max(nearest, Dot(d, e));
-          p = Mix(blue, yellow, SmoothStep(0.905, 0.925, nearest));
-          break;
-        }
-        case 2: {  // green and white checks, eight round and four down
-          const Rgba green{0.10, 0.62, 0.25, 1}, white{0.94, 0.97, 0.92, 1};
-          const int cx = static_cast<int>(std::floor(lambda / (Pi / 4)));
-          const int cy = static_cast<int>(std::floor(phi / (Pi / 4)));
-          p = ((cx + cy) % 2 == 0) ? green : white;
-          break;
-        }
-        case 3: {  // beach ball: six wedges, yellow, white and orange in turn, white poles
-          const Rgba wedge[3] = {{1.0, 0.82, 0.10, 1}, {0.97, 0.96, 0.92, 1}, {0.98, 0.45, 0.08, 1}};
-          const int w = static_cast<int>(std::floor(lambda / (Pi / 3))) % 6;
-          p = wedge[w % 3];
-          p = Mix(p, wedge[1], SmoothStep(1.30, 1.34, std::fabs(lat)));
-          break;
-        }
-        default: {  // purple with three thin white rings
-          const Rgba purple{0.50, 0.12, 0.62, 1}, white{0.97, 0.94, 0.98, 1};
-          double ring = 0;
-          for (double at : {-0.55, 0.0, 0.55}) ring = std::max(ring, 1 - SmoothStep(0.05, 0.08, std::fabs(lat - at)));
-          p = Mix(purple, white, ring);
-          break;
+      Rgba sum{0, 0, 0, 0};
+      for (int sy = 0; sy < 2; ++sy) {
+        for (int sx = 0; sx < 2; ++sx) {
+          const Rgba p = look(Pi * (y + 0.25 + 0.5 * sy) / BallTexH,
+                              2 * Pi * (x + 0.25 + 0.5 * sx) / BallTexW);
+          sum = Rgba{sum.r + p.r / 4, sum.g + p.g / 4, sum.b + p.b / 4, sum.a + p.a / 4};
         }
       }
-      c.At(x, y) = Shade(p, 0.96 + 0.06 * TileFractal(x / 8.0, y / 8.0, 16, 3, 60 + kind));
+      c.At(x, y) = Shade(sum, 0.96 + 0.06 * TileFractal(x / 16.0, y / 16.0, 16, 3, 60 + kind));
     }
   }
   return c.ToImage();
@@ -328,9 +344,10 @@ BallParts BuildBalls() {
   if (!StripFacesAwayFrom(ball, D3{}, nullptr)) throw std::runtime_error("ball faces inward");
   std::vector<Bytes> meshes;
   for (int kind = 0; kind < BallKinds; ++kind) meshes.push_back(BallMesh(kind, ball));
-  meshes.push_back(WriteMesh({LitBatch(LauncherStrip(), FvfXyz | FvfNormal | FvfTex1, LauncherSlot,
-                                       DeviceMaterial{{0.8f, 0.8f, 0.8f, 1}, {0.6f, 0.6f, 0.6f, 1},
-                                                      {0, 0, 0, 0}, {0, 0, 0, 0}, 0})}));
+  meshes.push_back(WriteMesh({LitBatch(
+      LauncherStrip(), FvfXyz | FvfNormal | FvfTex1, LauncherSlot,
+      DeviceMaterial{
+          {0.8f, 0.8f, 0.8f, 1}, {0.6f, 0.6f, 0.6f, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0})}));
   parts.meshes = WriteContainer(meshes);
 
   std::vector<std::vector<Image>> images;

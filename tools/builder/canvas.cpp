@@ -27,7 +27,8 @@ Image Canvas::ToImage() const {
   for (const Rgba& p : pixels_) {
     argb.push_back(Channel(p.a) << 24 | Channel(p.r) << 16 | Channel(p.g) << 8 | Channel(p.b));
   }
-  return MakeImage32(static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), std::move(argb));
+  return MakeImage32(static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+                     std::move(argb));
 }
 
 uint32_t Hash3(int32_t x, int32_t y, int32_t seed) {

@@ -4,7 +4,9 @@
 // collision mesh is made of exactly those polygons.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "builder/canvas.h"
 #include "builder/content.h"
@@ -87,11 +89,11 @@ Solid RingSegment(int s, double f0, double f1, double ai, double ao, double yb, 
                    OctagonPoint(s, f1, ao, yb), OctagonPoint(s, f0, ao, yb),
                    OctagonPoint(s, f0, ai, yt), OctagonPoint(s, f1, ai, yt),
                    OctagonPoint(s, f1, ao, yt), OctagonPoint(s, f0, ao, yt)};
-  solid.faces = {{{4, 5, 6, 7}, material, true},  // top
-                 {{0, 1, 5, 4}, material, true},  // inner face
-                 {{2, 3, 7, 6}, material, true},  // outer face
-                 {{0, 3, 2, 1}, material, false}, // bottom
-                 {{0, 4, 7, 3}, material, false}, // end caps, inside the ring
+  solid.faces = {{{4, 5, 6, 7}, material, true},   // top
+                 {{0, 1, 5, 4}, material, true},   // inner face
+                 {{2, 3, 7, 6}, material, true},   // outer face
+                 {{0, 3, 2, 1}, material, false},  // bottom
+                 {{0, 4, 7, 3}, material, false},  // end caps, inside the ring
                  {{1, 2, 6, 5}, material, false}};
   return solid;
 }
@@ -138,8 +140,8 @@ std::vector<std::pair<double, double>> OctagonFootprint(double cx, double cz, do
 
 /// A wedge: a rectangle footprint of width w along the direction angle heading from the low
 /// end (centre cx, cz minus half the length) to the high end, its top rising from yl to yh.
-Solid Ramp(double cx, double cz, double width, double length, double heading, double yb,
-           double yl, double yh, int material) {
+Solid Ramp(double cx, double cz, double width, double length, double heading, double yb, double yl,
+           double yh, int material) {
   const D3 along{std::cos(heading), 0, std::sin(heading)};
   const D3 side{-along.z, 0, along.x};
   const D3 centre{cx, 0, cz};
@@ -149,14 +151,13 @@ Solid Ramp(double cx, double cz, double width, double length, double heading, do
   const D3 highL = centre + along * (length / 2) - side * (width / 2);
   auto at = [](D3 p, double y) { return D3{p.x, y, p.z}; };
   Solid solid;
-  solid.corners = {at(lowL, yb),  at(lowR, yb),  at(highR, yb), at(highL, yb),
-                   at(lowL, yl),  at(lowR, yl),  at(highR, yh), at(highL, yh)};
-  solid.faces = {{{4, 5, 6, 7}, material, true},   // the slope
-                 {{0, 1, 5, 4}, material, true},   // low lip
-                 {{1, 2, 6, 5}, material, true},   // sides
-                 {{2, 3, 7, 6}, material, true},   // high end
-                 {{3, 0, 4, 7}, material, true},
-                 {{0, 3, 2, 1}, material, false}}; // bottom
+  solid.corners = {at(lowL, yb), at(lowR, yb), at(highR, yb), at(highL, yb),
+                   at(lowL, yl), at(lowR, yl), at(highR, yh), at(highL, yh)};
+  solid.faces = {{{4, 5, 6, 7}, material, true},                                    // the slope
+                 {{0, 1, 5, 4}, material, true},                                    // low lip
+                 {{1, 2, 6, 5}, material, true},                                    // sides
+                 {{2, 3, 7, 6}, material, true},                                    // high end
+                 {{3, 0, 4, 7}, material, true}, {{0, 3, 2, 1}, material, false}};  // bottom
   return solid;
 }
 
@@ -204,7 +205,8 @@ FieldModel MakeField() {
     for (int k = 0; k < 2; ++k) {
       const double f0 = k / 2.0, f1 = (k + 1) / 2.0;
       std::vector<D3> q = {OctagonPoint(s, f0, PitApothem, 0), OctagonPoint(s, f1, PitApothem, 0),
-                           OctagonPoint(s, f1, CollarInner, 0), OctagonPoint(s, f0, CollarInner, 0)};
+                           OctagonPoint(s, f1, CollarInner, 0),
+                           OctagonPoint(s, f0, CollarInner, 0)};
       m.faces.push_back({Oriented(q, up), MatFloor});
     }
   }
@@ -279,17 +281,89 @@ DeviceMaterial FieldMaterialOf(int material) {
   return DeviceMaterial{{d, d, d, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
 }
 
+/// Longest edge of the pieces a drawn quad is cut into, so that the light (computed at the
+/// vertices) varies smoothly across large faces.
+constexpr double MaxPieceEdge = 0.6;
+
+/// A corner's place, for finding the faces that share it.
+using CornerKey = std::tuple<int64_t, int64_t, int64_t>;
+CornerKey KeyOf(D3 p) {
+  return {std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6)};
+}
+
+/// Shading normals of the floor's corners: the mean of the normals of the floor faces that
+/// meet there, so that the light runs smoothly over the bowl's facets. The facets themselves,
+/// and the collision mesh, stay as they are.
+std::map<CornerKey, D3> FloorCornerNormals(const FieldModel& model) {
+  std::map<CornerKey, D3> sums;
+  for (const Face& f : model.faces) {
+    if (f.material != MatFloor) continue;
+    const D3 n = PolygonNormal(f.loop);
+    for (const D3& p : f.loop) sums[KeyOf(p)] = sums[KeyOf(p)] + n;
+  }
+  for (auto& [key, n] : sums) n = Normalize(n);
+  return sums;
+}
+
+/// Draws a face: a quad as a grid of coplanar pieces, one strip a row; any other polygon whole.
+/// Corner normals come from corners (when given and holding the corner), else the face's own.
+void AddFace(StripBuilder* strip, const Face& f, const std::map<CornerKey, D3>* corners) {
+  const D3 n = PolygonNormal(f.loop);
+  auto cornerNormal = [&](D3 p) {
+    if (corners) {
+      auto it = corners->find(KeyOf(p));
+      if (it != corners->end()) return it->second;
+    }
+    return n;
+  };
+  if (f.loop.size() != 4) {
+    std::vector<MeshVertex> loop;
+    for (const D3& p : f.loop) {
+      MeshVertex v = FaceVertex(p, n, f.material);
+      v.normal = cornerNormal(p);
+      loop.push_back(v);
+    }
+    strip->AddPolygon(loop);
+    return;
+  }
+  const D3 a = f.loop[0], b = f.loop[1], c = f.loop[2], d = f.loop[3];
+  const int nu = std::max(
+      1, static_cast<int>(std::ceil(std::max(Length(b - a), Length(c - d)) / MaxPieceEdge)));
+  const int nv = std::max(
+      1, static_cast<int>(std::ceil(std::max(Length(d - a), Length(c - b)) / MaxPieceEdge)));
+  // Bilinear points of a planar quad stay on its plane.
+  const D3 na = cornerNormal(a), nb = cornerNormal(b), nc = cornerNormal(c), nd = cornerNormal(d);
+  auto at = [&](int i, int j) {
+    const double u = static_cast<double>(i) / nu, v = static_cast<double>(j) / nv;
+    const D3 p = (a * (1 - u) + b * u) * (1 - v) + (d * (1 - u) + c * u) * v;
+    MeshVertex m = FaceVertex(p, n, f.material);
+    m.normal = Normalize((na * (1 - u) + nb * u) * (1 - v) + (nd * (1 - u) + nc * u) * v);
+    return m;
+  };
+  for (int j = 0; j < nv; ++j) {
+    std::vector<MeshVertex> row;
+    for (int i = 0; i <= nu; ++i) {
+      row.push_back(at(i, j));
+      row.push_back(at(i, j + 1));
+    }
+    // Keep the face's winding: the first triangle must face along the normal.
+    const D3 first = Cross(row[1].position - row[0].position, row[2].position - row[0].position);
+    if (Dot(first, n) < 0) {
+      for (size_t k = 0; k + 1 < row.size(); k += 2) std::swap(row[k], row[k + 1]);
+    }
+    strip->Add(row);
+  }
+}
+
 Bytes FieldMesh(const FieldModel& model) {
   std::vector<MeshBatchData> batches;
   const uint32_t format = FvfXyz | FvfNormal | FvfTex1;
+  const std::map<CornerKey, D3> floorNormals = FloorCornerNormals(model);
   for (int material = 0; material < FieldMaterialCount; ++material) {
     StripBuilder strip;
     for (const Face& f : model.faces) {
-      if (f.material != material) continue;
-      const D3 n = PolygonNormal(f.loop);
-      std::vector<MeshVertex> loop;
-      for (const D3& p : f.loop) loop.push_back(FaceVertex(p, n, material));
-      strip.AddPolygon(loop);
+      if (f.material == material)
+        AddFace(&strip, f, material == MatFloor ? &floorNormals : nullptr);
     }
     if (strip.Vertices().empty()) continue;
     MeshBatchData b;
@@ -298,6 +372,7 @@ Bytes FieldMesh(const FieldModel& model) {
     b.material = FieldMaterialOf(material);
     b.vertices = PackVertices(strip.Vertices(), format);
     b.vertexCount = static_cast<int32_t>(strip.Vertices().size());
+    if (b.vertexCount > MeshMaxBatchVertices) throw std::runtime_error("field batch too large");
     batches.push_back(std::move(b));
   }
   return WriteMesh(batches);
@@ -496,7 +571,8 @@ Image RampTexture() {
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const double t = std::fmod((x + y) + 0.5, 32.0) / 32.0;
-      const double s = SmoothStep(0.46, 0.54, t) - SmoothStep(0.96, 1.0, t) + (1 - SmoothStep(0.0, 0.04, t));
+      const double s =
+          SmoothStep(0.46, 0.54, t) - SmoothStep(0.96, 1.0, t) + (1 - SmoothStep(0.0, 0.04, t));
       Rgba p = Mix(yellow, black, std::clamp(s, 0.0, 1.0));
       c.At(x, y) = Shade(p, 0.9 + 0.15 * TileFractal(x / 8.0, y / 8.0, 16, 3, 41));
     }

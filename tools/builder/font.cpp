@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int Cell = 64;
-constexpr int Margin = 3;       // room for the edge round every glyph
+constexpr int Margin = 3;  // room for the edge round every glyph
 constexpr double EdgeRadius = 2.5;
 
 /// Coverage of one cell, 0 to 1.
@@ -111,7 +111,8 @@ Coverage CrossGlyph() {
       for (int k = 0; k < 2; ++k) {
         const double ax = lo, ay = k == 0 ? lo : hi, bx = hi, by = k == 0 ? hi : lo;
         const double dx = bx - ax, dy = by - ay;
-        const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        const double t =
+            std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
         best = std::min(best, std::hypot(px - (ax + t * dx), py - (ay + t * dy)));
       }
       cover[static_cast<size_t>(y) * Cell + x] = std::clamp(half + 0.5 - best, 0.0, 1.0);

@@ -46,7 +46,7 @@ Rgba Flash(double t, double dx, double dy) {
 Bytes BuildParticleTexture() {
   Canvas c(4 * FramePixels, 4 * FramePixels, Rgba{1, 1, 1, 0});
   for (int f = 0; f < 16; ++f) {
-    const int step = f % 8;  // frame 7 is the first shown
+    const int step = f % 8;             // frame 7 is the first shown
     const double t = (7 - step) / 8.0;  // the last frame keeps a faint trace
     const int fx = (f % 4) * FramePixels, fy = (f / 4) * FramePixels;
     for (int y = 0; y < FramePixels; ++y) {

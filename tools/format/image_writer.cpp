@@ -54,7 +54,8 @@ Bytes WriteImageChain(const std::vector<Image>& chain) {
     w.Align(16);
     w.PatchU32(pixelsAt, static_cast<uint32_t>(w.Size() - start));
     if (image.format == ImageFormat32) {
-      if (image.argb.size() != pixels) throw std::runtime_error("image pixels do not match its size");
+      if (image.argb.size() != pixels)
+        throw std::runtime_error("image pixels do not match its size");
       for (uint32_t p : image.argb) w.U32(p);  // little-endian: blue, green, red, alpha
     } else if (image.format == ImageFormat8) {
       if (image.indices.size() != pixels || image.palette.size() != 256)

@@ -18,8 +18,8 @@ inline constexpr uint32_t ImageHeaderSize = 32;
 
 /// One image in memory.
 struct Image {
-  uint16_t width = 0;    ///< pixels
-  uint16_t height = 0;   ///< pixels
+  uint16_t width = 0;   ///< pixels
+  uint16_t height = 0;  ///< pixels
   uint8_t format = ImageFormat32;
   std::vector<uint32_t> argb;     ///< format 32: width x height 0xAARRGGBB pixels, top row first
   std::vector<uint8_t> indices;   ///< format 8: width x height palette indices

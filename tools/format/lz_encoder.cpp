@@ -74,7 +74,8 @@ class MatchFinder {
     Match best = {0, 0};
     if (i + 1 >= size_) return best;
     const int32_t limit = std::min(LzMaxCopy, size_ - i);
-    for (int32_t c = head_[Prefix(i)]; c >= 0 && i - c <= LzWindow; c = prev_[static_cast<size_t>(c)]) {
+    for (int32_t c = head_[Prefix(i)]; c >= 0 && i - c <= LzWindow;
+         c = prev_[static_cast<size_t>(c)]) {
       int32_t n = 2;
       while (n < limit && data_[c + n] == data_[i + n]) ++n;
       if (n > best.length) {

@@ -71,7 +71,8 @@ Bytes WriteMesh(const std::vector<MeshBatchData>& batches) {
     }
     w.Align(16);
     const size_t vertexOffset = (w.Size() - start) / 16;
-    if (vertexOffset > 0x7FFF) throw std::runtime_error("mesh batch: vertices too far from its start");
+    if (vertexOffset > 0x7FFF)
+      throw std::runtime_error("mesh batch: vertices too far from its start");
     w.PatchU16(start + 14, static_cast<uint16_t>(vertexOffset));
     w.Append(b.vertices);
     w.Align(16);

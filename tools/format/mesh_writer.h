@@ -41,12 +41,12 @@ inline constexpr size_t HighlightLayoutSize = 12;
 
 /// One batch: a triangle strip with its states.
 struct MeshBatchData {
-  uint16_t vertexFormat = 0;                 ///< VertexFormatBits of the vertices
-  std::vector<MeshCommandData> commands;     ///< at most 255
-  std::optional<DeviceMaterial> material;    ///< set before the strip is drawn
+  uint16_t vertexFormat = 0;               ///< VertexFormatBits of the vertices
+  std::vector<MeshCommandData> commands;   ///< at most 255
+  std::optional<DeviceMaterial> material;  ///< set before the strip is drawn
   std::optional<HighlightLayoutData> highlight;
-  std::vector<uint8_t> vertices;             ///< vertexCount x the format's stride bytes
-  int32_t vertexCount = 0;                   ///< at most 32767
+  std::vector<uint8_t> vertices;  ///< vertexCount x the format's stride bytes
+  int32_t vertexCount = 0;        ///< at most 32767
 };
 
 /// Longest strip of one batch.
