@@ -2,10 +2,13 @@
 
 # Flags for all of our own code: warnings on, strict IEEE floating point (the simulation
 # must give the same bits on every run and machine), no exceptions in game code.
+# No vectorizer either: GCC 12's SLP vectorizer can reuse the double value of an expression
+# in place of the float it was rounded to and stored as, so that optimised and sanitised
+# builds then step the simulation differently from the source (and from each other).
 add_library(kulo01_flags INTERFACE)
 target_compile_options(kulo01_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-  -ffp-contract=off -fno-fast-math -fno-strict-aliasing)
+  -ffp-contract=off -fno-fast-math -fno-strict-aliasing -fno-tree-vectorize)
 if(KULO01_WERROR)
   target_compile_options(kulo01_flags INTERFACE -Werror)
 endif()
