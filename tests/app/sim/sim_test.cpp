@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +99,15 @@ class SimTest : public ::testing::Test {
   void SetUp() override {
     dir = MakeTempDir("run");
     ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override {
+    // A failed test keeps its folder (runs, fixture, trace) to look at.
+    if (HasFailure()) {
+      std::printf("kept %s\n", dir.c_str());
+    } else if (!dir.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
   }
   RunResult Run(const std::vector<std::string>& args) { return RunSim(args, dir); }
   std::string dir;
@@ -251,7 +261,6 @@ bool MakeFixtureData(const std::string& dir) {
 class SimRunTest : public SimTest {
  protected:
   void SetUp() override {
-    if (!KULO01_DATA_BUILT) GTEST_SKIP() << "the build writes no data folder yet";
     SimTest::SetUp();
     ASSERT_TRUE(MakeFixtureData(dir)) << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
   }
