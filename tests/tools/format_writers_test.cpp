@@ -2,6 +2,9 @@
 // pixel formats, and the mesh layout's 16-byte positions.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stdexcept>
+
 #include "format/archive_writer.h"
 #include "format/image_writer.h"
 #include "format/mesh_writer.h"

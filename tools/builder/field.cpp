@@ -275,9 +275,10 @@ MeshVertex FaceVertex(D3 p, D3 n, int material) {
   return v;
 }
 
+/// The field's materials: diffuse 0.8 (the metal blocks 0.9) and ambient 0.6, no specular
+/// (the light has none) and no emission.
 DeviceMaterial FieldMaterialOf(int material) {
-  const double shine = material == MatBlock ? 0.9 : 0.8;
-  const float d = static_cast<float>(shine);
+  const float d = material == MatBlock ? 0.9f : 0.8f;
   return DeviceMaterial{{d, d, d, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0};
 }
 
