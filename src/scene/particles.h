@@ -32,7 +32,7 @@ using ParticleDrawFn = void (*)(Particle* particle, CD3DContext* context, Textur
 struct ParticlePreset {
   float halfWidth, halfHeight;  ///< half extents of the square, in view-space units
   int32_t textureIndex;         ///< image of the particle group; outside it: untextured
-  UvRect uv;                ///< texture rectangle until the first update
+  UvRect uv;                    ///< texture rectangle until the first update
   uint32_t colour;              ///< 0xAARRGGBB base colour and alpha
   float depthOffset;            ///< view-space z of the square's corners, from the particle
   int16_t life;                 ///< lifetime in ticks
@@ -51,7 +51,7 @@ struct Particle {
   int16_t lifeLeft;                     ///< ticks left; a negative value never counts down
   int16_t lifeTotal;                    ///< the preset's life
   int32_t textureIndex;                 ///< from the preset
-  UvRect uv;                        ///< current texture rectangle
+  UvRect uv;                            ///< current texture rectangle
   uint32_t colour;                      ///< current colour, 0xAARRGGBB
   uint32_t baseColour;                  ///< the preset's colour
   float depthOffset;                    ///< from the preset
