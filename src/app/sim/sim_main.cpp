@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
   HeadlessReset();
   HeadlessSetDesktopSize(options.desktopWidth, options.desktopHeight);
   RemakeContext();
-  AppSetIdleWait(false);
   if (!AppStart()) {
     closeTrace();
     const char* what = LastFailure();
@@ -149,9 +148,13 @@ int main(int argc, char** argv) {
     }
     GetSoundSystem()->Update();
     WriteTickLine(&trace, tick);
+    // The clock moves on by one tick, as if each tick ran on time.
     HeadlessAdvanceCounter(GetD3DContext()->Clock.Period);
   }
   AppShutdown();
-  if (!closeTrace()) return Fail(1, "cannot write the trace " + options.tracePath);
+  if (!closeTrace()) {
+    return Fail(1, "cannot write the trace to " +
+                       (options.tracePath.empty() ? "standard output" : options.tracePath));
+  }
   return 0;
 }
