@@ -12,6 +12,9 @@
 #include <AL/alext.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +282,26 @@ bool AudioRenderLoopback(AudioDevice* device, void* out, int32_t frames) {
 
 // --- The device -----------------------------------------------------------------------------
 
+/// Opens the default output device. Without sound hardware the sound libraries underneath
+/// print their own complaints while they try; unless KULO01_DEBUG asks for diagnostics those
+/// lines are kept off standard error, where the one line of our own says what happened.
+static ALCdevice* OpenDefaultDevice() {
+  const char* debug = std::getenv("KULO01_DEBUG");
+  if (debug && debug[0] && std::strcmp(debug, "0") != 0) return alcOpenDevice(nullptr);
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (saved >= 0 && quiet >= 0) {
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+  }
+  if (quiet >= 0) close(quiet);
+  if (saved >= 0) close(saved);
+  return device;
+}
+
 AudioDevice* PlatformAudioOpen() {
   if (Device.device) return nullptr;  // one device at a time
   Device = AudioDevice{};
@@ -287,7 +310,7 @@ AudioDevice* PlatformAudioOpen() {
     Device.loopback = true;
     return &Device;
   }
-  Device.device = alcOpenDevice(nullptr);
+  Device.device = OpenDefaultDevice();
   if (!Device.device) {
     if (!OpenLoopback()) return nullptr;
     Device.silent = true;
