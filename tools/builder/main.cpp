@@ -1,9 +1,12 @@
 // kulo01-databuild: writes the game's data files into a folder.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "builder/content.h"
 #include "format/archive_writer.h"
@@ -20,12 +23,20 @@ void Usage(std::FILE* to) {
                DefaultFontPath);
 }
 
+/// Writes the file whole under a temporary name, then renames it, so that a failed run never
+/// leaves a half-written file behind.
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+  const std::filesystem::path part = path.string() + ".part";
+  std::FILE* f = std::fopen(part.string().c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + part.string() + ": " + std::strerror(errno));
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) throw std::runtime_error("cannot write " + path.string());
+  std::error_code ec;
+  if (ok && closed) std::filesystem::rename(part, path, ec);
+  if (!ok || !closed || ec) {
+    std::filesystem::remove(part, ec);
+    throw std::runtime_error("cannot write " + path.string());
+  }
 }
 
 }  // namespace
@@ -65,13 +76,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw std::runtime_error("cannot create " + outDir + ": " + ec.message());
+    // Everything is made before anything is written.
+    const Bytes font = BuildFont(fontPath);
     const BallParts balls = BuildBalls();
     const FieldParts field = BuildField();
-    const Bytes font = BuildFont(fontPath);
-    WriteFile(dir / "ball.bin", WriteContainer({balls.meshes, balls.texture, balls.shadows}));
-    WriteFile(dir / "fld.bin",
-              WriteContainer({field.mesh, field.texture, field.collision, field.shadow}));
-    WriteFile(dir / "common.bin", WriteContainer({BuildSoundBank(), BuildParticleTexture()}));
+    const Bytes ballFile = WriteContainer({balls.meshes, balls.texture, balls.shadows});
+    const Bytes fieldFile =
+        WriteContainer({field.mesh, field.texture, field.collision, field.shadow});
+    const Bytes commonFile = WriteContainer({BuildSoundBank(), BuildParticleTexture()});
+    WriteFile(dir / "ball.bin", ballFile);
+    WriteFile(dir / "fld.bin", fieldFile);
+    WriteFile(dir / "common.bin", commonFile);
     WriteFile(dir / "ascii8.tximlz", font);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kulo01-databuild: %s\n", e.what());
