@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/input.h"
+#include "app/input_bits.h"
 #include "math/matrix.h"
 #include "math/vector.h"
 #include "sound/sound_system.h"

@@ -3,17 +3,7 @@
 #pragma once
 #include <cstdint>
 
-/// Bits of an input word.
-enum InputBit : uint32_t {
-  InputUp = 0x1,
-  InputDown = 0x2,
-  InputLeft = 0x4,
-  InputRight = 0x8,
-  InputShift = 0x40,
-  InputControl = 0x80,
-  InputLeftButton = 0x100,
-  InputRightButton = 0x400,
-};
+#include "app/input_bits.h"
 
 /// HaltFlags bit: the window is minimised.
 inline constexpr uint32_t HaltMinimised = 0x1;
