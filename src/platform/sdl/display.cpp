@@ -304,6 +304,10 @@ bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t hei
   if (!display || !display->exclusive || !window ||
       !FindMode(width, height, bitsPerPixel, &mode))
     return false;
+  // Cover the screen as a plain window first: where no window manager takes up the
+  // full-screen request (a bare X server), the window still fills the screen at that size.
+  SDL_SetWindowPosition(window, 0, 0);
+  SDL_SetWindowSize(window, width, height);
   if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
       SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
     SDL_SetWindowFullscreen(window, 0);
