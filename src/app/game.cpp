@@ -23,8 +23,8 @@ LoadedFile FontFile = {};
 
 namespace {
 
-/// Path of the font image.
-constexpr const char* FontPath = "data/ascii8.tximlz";
+/// The font image's name in the data folder.
+constexpr const char* FontName = "ascii8.tximlz";
 
 /// Resource 8 while the sound bank is registered with the sound system.
 Extent SoundBankData = {};
@@ -128,10 +128,11 @@ bool CGame::Init() {
     SoundBankData = Extent{nullptr, 0};
     ++failures;
   }
-  if (!ReadWholeFile(FontPath, 16, &FontFile)) {
+  char fontPath[DataPathCapacity];
+  if (!DataFilePath(FontName, fontPath) || !ReadWholeFile(fontPath, 16, &FontFile)) {
     ++failures;
   } else if (!SetFontTexture(Context, LoadedExtent(FontFile))) {
-    NoteFailure("cannot make the font texture (%s)", FontPath);
+    NoteFailure("cannot make the font texture (%s)", fontPath);
     ++failures;
   }
   if (failures == 0) {

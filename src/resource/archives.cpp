@@ -1,11 +1,14 @@
 // The resource archives and the resource table.
 #include "resource/archives.h"
 
+#include <cstdio>
+
 #include "platform/failure.h"
 
 namespace {
 
 LoadedFile Archives[ArchiveCount] = {};
+char Folder[DataPathCapacity] = "data";
 
 struct TableEntry {
   int32_t archive;
@@ -31,11 +34,23 @@ bool ArchiveIsSound(const LoadedFile& file) {
 
 }  // namespace
 
+void SetDataFolder(const char* folder) {
+  std::snprintf(Folder, sizeof Folder, "%s", folder && folder[0] ? folder : "data");
+}
+
+bool DataFilePath(const char* name, char (&out)[DataPathCapacity]) {
+  int n = std::snprintf(out, sizeof out, "%s/%s", Folder, name);
+  return n >= 0 && n < DataPathCapacity;
+}
+
 bool LoadArchives() {
   for (int i = 0; i < ArchiveCount; ++i) {
-    bool loaded = ReadWholeFile(ArchivePaths[i], 16, &Archives[i]) != nullptr;
+    char path[DataPathCapacity];
+    bool loaded = DataFilePath(ArchiveNames[i], path) &&
+                  ReadWholeFile(path, 16, &Archives[i]) != nullptr;
+    if (!loaded && !LastFailure()[0]) NoteFailure("the data folder's path is too long");
     if (loaded && !ArchiveIsSound(Archives[i])) {
-      NoteFailure("%s is damaged: its entry table does not fit the file", ArchivePaths[i]);
+      NoteFailure("%s is damaged: its entry table does not fit the file", path);
       FreeLoadedFile(&Archives[i]);
       loaded = false;
     }

@@ -10,9 +10,18 @@
 inline constexpr int ArchiveCount = 3;
 inline constexpr int ResourceIdCount = 9;
 
-/// The archives' paths, relative to the current directory, in load order.
-inline constexpr const char* ArchivePaths[ArchiveCount] = {"data/ball.bin", "data/fld.bin",
-                                                           "data/common.bin"};
+/// The archives' file names inside the data folder, in load order.
+inline constexpr const char* ArchiveNames[ArchiveCount] = {"ball.bin", "fld.bin", "common.bin"};
+
+/// Longest path of a data file.
+inline constexpr int DataPathCapacity = 1024;
+
+/// Sets the folder the game's data files are read from: "data" (relative to the current
+/// directory) unless set. The headless runner points it elsewhere.
+void SetDataFolder(const char* folder);
+
+/// The path of a data file in the data folder ("data/fld.bin"). False when it does not fit.
+bool DataFilePath(const char* name, char (&out)[DataPathCapacity]);
 
 /// Resource numbers.
 enum ResourceId : int32_t {

@@ -1,9 +1,6 @@
 // kulo01-sim: runs the game's own start-up and tick code on the headless backend, one tick at
 // a time with scripted window events, and writes the state after every tick.
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include "platform/failure.h"
 #include "platform/headless/headless.h"
 #include "platform/platform_window.h"
+#include "resource/archives.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -26,39 +24,6 @@ namespace {
 int Fail(int status, const std::string& what) {
   std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
   return status;
-}
-
-/// The folder to work from so that the game's data/... paths reach dir: dir's parent when
-/// dir's last component is "data" (after resolving "." and ".."). Empty: the current one.
-/// False with the reason and the exit status when there is none.
-bool DataParent(const std::string& dir, std::string* parent, std::string* error, int* status) {
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (last == "data") {
-    *parent = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-    return true;
-  }
-  if (last == "." || last == "..") {
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) {
-      *error = "cannot open the data folder " + dir + ": " + std::strerror(errno);
-      *status = 1;
-      return false;
-    }
-    std::string real = resolved;
-    const size_t realSlash = real.rfind('/');
-    if (realSlash != std::string::npos && real.substr(realSlash + 1) == "data") {
-      *parent = realSlash == 0 ? "/" : real.substr(0, realSlash);
-      return true;
-    }
-  }
-  *error = "--data " + dir +
-           ": the folder must be named data (the game reads data/ball.bin and the rest "
-           "relative to the folder it runs in)";
-  *status = 2;
-  return false;
 }
 
 /// Makes the graphics context anew, so that it takes the windowed size from the headless
@@ -99,7 +64,6 @@ int main(int argc, char** argv) {
   if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error))
     return Fail(2, error);
 
-  // Both files are named relative to where the runner started, so open them first.
   TraceWriter trace = {stdout, {}};
   if (!options.tracePath.empty()) {
     trace.out = std::fopen(options.tracePath.c_str(), "wb");
@@ -113,17 +77,10 @@ int main(int argc, char** argv) {
     return ok;
   };
 
-  std::string parent;
-  int status = 2;
-  if (!DataParent(options.dataDir, &parent, &error, &status)) {
-    closeTrace();
-    return Fail(status, error);
-  }
-  if (!parent.empty() && chdir(parent.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    closeTrace();
-    return Fail(1, "cannot open the data folder " + options.dataDir + ": " + why);
-  }
+  // The game's data files are read from the given folder.
+  std::string folder = options.dataDir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  SetDataFolder(folder.c_str());
 
   HeadlessReset();
   HeadlessSetDesktopSize(options.desktopWidth, options.desktopHeight);
@@ -131,8 +88,7 @@ int main(int argc, char** argv) {
   if (!AppStart()) {
     closeTrace();
     const char* what = LastFailure();
-    return Fail(1, std::string(what[0] ? what : "start-up failed") + " (data folder " +
-                       options.dataDir + ")");
+    return Fail(1, what[0] ? what : "start-up failed");
   }
 
   size_t next = 0;

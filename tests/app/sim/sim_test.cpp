@@ -130,9 +130,6 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
       {{"--trace", ""}, "kulo01-sim: --trace needs a file\n"},
       {{"--script", "missing.txt"},
        "kulo01-sim: cannot open the script missing.txt: No such file or directory\n"},
-      {{"--data", "fields/one"},
-       "kulo01-sim: --data fields/one: the folder must be named data (the game reads "
-       "data/ball.bin and the rest relative to the folder it runs in)\n"},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
@@ -184,18 +181,23 @@ TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: kulo01-sim"), std::string::npos);
-  EXPECT_NE(help.out.find("name must be data"), std::string::npos);
+  EXPECT_NE(help.out.find("--data DIR"), std::string::npos);
 
   ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir + "/empty/data").c_str(), 0755), 0);
-  for (const std::string& data :
-       {dir + "/empty/data", dir + "/empty/data/", std::string("empty/data")}) {
-    RunResult r = Run({"--data", data, "--ticks", "3"});
-    EXPECT_EQ(r.status, 1) << data;
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find("kulo01-sim: cannot open data/ball.bin: No such file or directory"),
-              std::string::npos)
-        << r.err;
+  ASSERT_EQ(mkdir((dir + "/empty/field").c_str(), 0755), 0);
+  const struct {
+    std::string data;
+    std::string named;
+  } cases[] = {
+      {dir + "/empty/field", dir + "/empty/field/ball.bin"},
+      {dir + "/empty/field/", dir + "/empty/field/ball.bin"},
+      {"empty/field", "empty/field/ball.bin"},
+      {dir + "/nowhere", dir + "/nowhere/ball.bin"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Run({"--data", c.data, "--ticks", "3"});
+    EXPECT_EQ(r.status, 1) << c.data;
+    EXPECT_EQ(r.err, "kulo01-sim: cannot open " + c.named + ": No such file or directory\n");
     EXPECT_EQ(r.out, "") << "no trace line before start-up succeeded";
   }
 }
