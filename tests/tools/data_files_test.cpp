@@ -172,6 +172,27 @@ const std::set<std::tuple<int, uint32_t, int64_t>>& ListedCommands() {
   return list;
 }
 
+/// The cross product of a triangle's edges: its front side's direction, scaled by twice its
+/// area.
+Vec3 Face(const Triangle& t) {
+  const double ux = t.b.x - t.a.x, uy = t.b.y - t.a.y, uz = t.b.z - t.a.z;
+  const double vx = t.c.x - t.a.x, vy = t.c.y - t.a.y, vz = t.c.z - t.a.z;
+  return Vec3{static_cast<float>(uy * vz - uz * vy), static_cast<float>(uz * vx - ux * vz),
+              static_cast<float>(ux * vy - uy * vx)};
+}
+
+/// The volume a closed mesh encloses, positive when its faces are wound facing outwards.
+double SignedVolume(const std::vector<Triangle>& triangles) {
+  double v = 0;
+  for (const Triangle& t : triangles) {
+    const Vec3 n = Face(t);
+    v += (static_cast<double>(t.a.x) * n.x + static_cast<double>(t.a.y) * n.y +
+          static_cast<double>(t.a.z) * n.z) /
+         6;
+  }
+  return v;
+}
+
 /// Checks one mesh's batches against the list; returns them.
 std::vector<MeshBatch> CheckMesh(Extent mesh, int32_t groupImages, bool shadow, const char* name) {
   std::vector<MeshBatch> batches = MeshBatches(mesh);
@@ -204,15 +225,29 @@ std::vector<MeshBatch> CheckMesh(Extent mesh, int32_t groupImages, bool shadow, 
       if (stage < 0 && c.state == RsLighting) lit = true;
     }
     EXPECT_TRUE(lit) << name;
-    // Normals are unit vectors.
+    // Normals are unit vectors, and every triangle is wound as a front face on the side its
+    // normals point to (culling keeps the triangles wound clockwise on screen).
     const VertexLayout layout = VertexFormatLayout(b.vertexFormat);
     EXPECT_EQ(layout.stride, b.vertexStride);
+    std::vector<Vec3> normals;
     for (int32_t v = 0; v < b.vertexCount; ++v) {
       const uint8_t* p =
           mesh.data + b.vertices + static_cast<int64_t>(v) * b.vertexStride + layout.normal;
-      const double len = std::hypot(LoadF32(p), LoadF32(p + 4), LoadF32(p + 8));
-      EXPECT_NEAR(len, 1.0, 1e-5) << name << " vertex " << v;
+      normals.push_back(Vec3{LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)});
+      EXPECT_NEAR(std::hypot(normals.back().x, normals.back().y, normals.back().z), 1.0, 1e-5)
+          << name << " vertex " << v;
     }
+    const std::vector<Vec3> positions = BatchPositions(mesh, b);
+    int against = 0;
+    for (size_t i = 0; i + 2 < positions.size(); ++i) {
+      const Triangle t = i % 2 == 0 ? Triangle{positions[i], positions[i + 1], positions[i + 2]}
+                                    : Triangle{positions[i + 1], positions[i], positions[i + 2]};
+      const Vec3 n = Face(t);
+      if (std::hypot(n.x, n.y, n.z) < 1e-9) continue;
+      const Vec3& m = normals[i];
+      if (n.x * m.x + n.y * m.y + n.z * m.z <= 0) ++against;
+    }
+    EXPECT_EQ(against, 0) << name << ": triangles wound against their normals";
   }
   return batches;
 }
@@ -317,6 +352,8 @@ TEST_F(DataTest, ShadowVolumesAreClosedAndReachFarEnough) {
     for (const Triangle& t : StripTriangles(BatchPositions(ballShadow, b))) ball.push_back(t);
   }
   ExpectClosed(ball, "ball shadow");
+  // Wound facing outwards, and as big as a cylinder of radius 0.5 almost 30 long.
+  EXPECT_NEAR(SignedVolume(ball), 3.14159 * 0.25 * 29.9, 1.0);
   EXPECT_GE(maxZ, 25.0);  // from a ball high over the field to past its far side
 
   Extent fieldShadow = Resource(ResFieldShadow);
@@ -328,6 +365,7 @@ TEST_F(DataTest, ShadowVolumesAreClosedAndReachFarEnough) {
   }
   EXPECT_GT(field.size(), 100u);
   ExpectClosed(field, "field shadow");
+  EXPECT_GT(SignedVolume(field), 10.0);
   EXPECT_LT(minY, -2.0);  // well past the floor
 }
 
