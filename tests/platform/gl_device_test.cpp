@@ -2,8 +2,8 @@
 // transformed vertices, depth, stencil counting, culling, texture stages, blending, texture
 // formats and lighting.
 #include <dlfcn.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -73,7 +73,8 @@ std::array<ColourVertex, 4> ClipQuad(float x0, float y0, float x1, float y1, flo
 
 bool Near(uint32_t rgb, uint32_t expected, int tolerance) {
   for (int shift = 0; shift <= 16; shift += 8) {
-    int a = static_cast<int>((rgb >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
+    int a = static_cast<int>((rgb >> shift) & 0xFF),
+        b = static_cast<int>((expected >> shift) & 0xFF);
     if (a - b > tolerance || b - a > tolerance) return false;
   }
   return true;
@@ -106,8 +107,8 @@ class GlDevice : public ::testing::Test {
                                  0);
   }
   bool Draw(const std::array<ColourVertex, 4>& quad) {
-    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ColourVertexFormat, quad.data(),
-                                 4, 0);
+    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ColourVertexFormat, quad.data(), 4,
+                                 0);
   }
   uint32_t At(int x, int y) {
     if (picture.empty()) picture = target.Read();
@@ -136,9 +137,8 @@ class GlDevice : public ::testing::Test {
                   static_cast<size_t>(w * bytes));
     PlatformUnlockSurface(t);
     if (palette) {
-      PlatformPalette* p =
-          PlatformCreatePalette(target.display, PalCaps8Bit | PalCapsAllow256 | PalCapsAlpha,
-                                palette);
+      PlatformPalette* p = PlatformCreatePalette(
+          target.display, PalCaps8Bit | PalCapsAllow256 | PalCapsAlpha, palette);
       bool set = PlatformSetSurfacePalette(t, p);
       PlatformReleasePalette(p);
       if (!set) return nullptr;
@@ -152,10 +152,10 @@ class GlDevice : public ::testing::Test {
   std::vector<PlatformSurface*> textures;
 };
 
-const PixelFormat A8R8G8B8 = {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 32,
-                              0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-const PixelFormat A4R4G4B4 = {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 16,
-                              0xF00, 0xF0, 0xF, 0xF000};
+const PixelFormat A8R8G8B8 = {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF,
+                              0xFF000000};
+const PixelFormat A4R4G4B4 = {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 16, 0xF00, 0xF0, 0xF,
+                              0xF000};
 const PixelFormat R5G6B5 = {PixelFormatSize, PfRgb, 0, 16, 0xF800, 0x7E0, 0x1F, 0};
 const PixelFormat Palette8 = {PixelFormatSize, PfRgb | PfPaletteIndexed8, 0, 8, 0, 0, 0, 0};
 
@@ -205,11 +205,9 @@ TEST_F(GlDevice, CullingFollowsScreenWinding) {
     bool drawn;
   };
   const Case cases[] = {
-      {false, false, CullCcw, true},  {false, false, CullCw, false},
-      {false, false, CullNone, true}, {false, true, CullCcw, false},
-      {false, true, CullCw, true},    {true, false, CullCcw, true},
-      {true, false, CullCw, false},   {true, true, CullCcw, false},
-      {true, true, CullCw, true},
+      {false, false, CullCcw, true}, {false, false, CullCw, false}, {false, false, CullNone, true},
+      {false, true, CullCcw, false}, {false, true, CullCw, true},   {true, false, CullCcw, true},
+      {true, false, CullCw, false},  {true, true, CullCcw, false},  {true, true, CullCw, true},
   };
   for (const Case& c : cases) {
     Clear(0x000000);
@@ -224,9 +222,9 @@ TEST_F(GlDevice, CullingFollowsScreenWinding) {
       if (c.reversed) std::swap(q[1], q[2]);
       ASSERT_TRUE(Draw(q));
     }
-    SCOPED_TRACE(testing::Message() << (c.transformed ? "transformed" : "screen")
-                                    << (c.reversed ? " counter-clockwise" : " clockwise")
-                                    << " cull " << c.cull);
+    SCOPED_TRACE(testing::Message()
+                 << (c.transformed ? "transformed" : "screen")
+                 << (c.reversed ? " counter-clockwise" : " clockwise") << " cull " << c.cull);
     // Both triangles of the strip: one point in each.
     EXPECT_EQ(At(16, 16) == 0xFFFFFF, c.drawn);
     EXPECT_EQ(At(48, 48) == 0xFFFFFF, c.drawn);
@@ -285,10 +283,10 @@ TEST_F(GlDevice, StencilCountsWithSaturation) {
     PlatformSetRenderState(device, RsStencilPass, op);
     for (int i = 0; i < times; ++i) ASSERT_TRUE(Draw(ScreenQuad(x0, 0, x0 + 16, 64, 0.5f, 0)));
   };
-  bump(0, 300, StencilOpIncrSat);   // column A: 255
-  bump(16, 2, StencilOpIncrSat);    // column B: 2 - 3 = 0, not 255
+  bump(0, 300, StencilOpIncrSat);  // column A: 255
+  bump(16, 2, StencilOpIncrSat);   // column B: 2 - 3 = 0, not 255
   bump(16, 3, StencilOpDecrSat);
-  bump(32, 2, StencilOpIncrSat);    // column C: 2 - 1 = 1
+  bump(32, 2, StencilOpIncrSat);  // column C: 2 - 1 = 1
   bump(32, 1, StencilOpDecrSat);
   EXPECT_EQ(At(8, 8), 0x000000u) << "stencil passes leave the colour alone";
 
@@ -332,13 +330,21 @@ TEST_F(GlDevice, TextureStageOperations) {
       {"select diffuse", true, {TexOpSelectArg2, TexArgTexture, TexArgDiffuse}, off, 0x808080},
       {"add saturates", true, {TexOpAdd, TexArgTexture, TexArgDiffuse}, off, 0xC0FFFF},
       {"stage 0 off: diffuse", true, off, off, 0x808080},
-      {"no texture reads white", false, {TexOpModulate, TexArgTexture, TexArgDiffuse}, off,
+      {"no texture reads white",
+       false,
+       {TexOpModulate, TexArgTexture, TexArgDiffuse},
+       off,
        0x808080},
-      {"second stage modulates the first", true,
+      {"second stage modulates the first",
+       true,
        {TexOpSelectArg1, TexArgTexture, TexArgDiffuse},
-       {TexOpModulate, TexArgCurrent, TexArgDiffuse}, 0x204060},
-      {"complemented texture", true,
-       {TexOpSelectArg1, TexArgTexture | TexArgComplement, TexArgDiffuse}, off, 0xBF7F3F},
+       {TexOpModulate, TexArgCurrent, TexArgDiffuse},
+       0x204060},
+      {"complemented texture",
+       true,
+       {TexOpSelectArg1, TexArgTexture | TexArgComplement, TexArgDiffuse},
+       off,
+       0xBF7F3F},
   };
   for (const Case& c : cases) {
     Clear(0x000000);
@@ -406,7 +412,9 @@ TEST_F(GlDevice, TextureFormatsAndOrientation) {
   const uint16_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
   const uint8_t indices[4] = {3, 2, 1, 0};
   uint8_t palette[4 * PaletteEntryCount] = {};
-  const uint8_t entries[4][4] = {{255, 255, 255, 255}, {0, 0, 255, 255}, {0, 255, 0, 255},
+  const uint8_t entries[4][4] = {{255, 255, 255, 255},
+                                 {0, 0, 255, 255},
+                                 {0, 255, 0, 255},
                                  {255, 0, 0, 255}};  // red, green, blue, alpha
   std::memcpy(palette, entries, sizeof entries);
   struct Case {
@@ -554,12 +562,12 @@ TEST_F(GlDevice, PointLightLightsTheSideFacingIt) {
   auto facing = quad(-0.9f, -0.1f, -1), away = quad(0.1f, 0.9f, 1);
   ASSERT_TRUE(PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfXyz | FvfNormal,
                                     facing.data(), 4, 0));
-  ASSERT_TRUE(PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfXyz | FvfNormal,
-                                    away.data(), 4, 0));
+  ASSERT_TRUE(
+      PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfXyz | FvfNormal, away.data(), 4, 0));
   uint32_t lit = At(16, 32), dark = At(48, 32);
-  EXPECT_GT((lit >> 8) & 0xFF, 0xE0u) << std::hex << lit;  // N.L near 1, green material
+  EXPECT_GT((lit >> 8) & 0xFF, 0xE0u) << std::hex << lit;             // N.L near 1, green material
   EXPECT_TRUE(Near(lit & 0xFF00FF, 0x200020, 2)) << std::hex << lit;  // ambient only in red, blue
-  EXPECT_TRUE(Near(dark, 0x202020, 2)) << std::hex << dark;  // ambient only
+  EXPECT_TRUE(Near(dark, 0x202020, 2)) << std::hex << dark;           // ambient only
 
   // With the vertex colour as the diffuse source, the lit side takes the vertex's colour.
   struct ColouredNormal {
@@ -575,8 +583,8 @@ TEST_F(GlDevice, PointLightLightsTheSideFacingIt) {
                                  {-0.1f, 0.5f, 0.5f, 0, 0, -1, 0xFFFF0000},
                                  {-0.9f, -0.5f, 0.5f, 0, 0, -1, 0xFFFF0000},
                                  {-0.1f, -0.5f, 0.5f, 0, 0, -1, 0xFFFF0000}};
-  ASSERT_TRUE(PlatformDrawPrimitive(device, PrimitiveTriangleStrip,
-                                    FvfXyz | FvfNormal | FvfDiffuse, red, 4, 0));
+  ASSERT_TRUE(PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfXyz | FvfNormal | FvfDiffuse,
+                                    red, 4, 0));
   uint32_t coloured = At(16, 32);
   EXPECT_GT(coloured >> 16, 0xE0u) << std::hex << coloured;
   EXPECT_LT(coloured & 0xFFFF, 0x0404u) << std::hex << coloured;

@@ -49,8 +49,8 @@ TEST(GlDisplay, DepthBuffersAttachOnceAndOnlyAtTheirSize) {
   desc.width = 32;
   desc.height = 32;
   desc.caps = CapsZBuffer | CapsVideoMemory;
-  desc.format = PixelFormat{PixelFormatSize, PfZBuffer | PfStencilBuffer, 0, 32, 8,
-                            0xFFFFFF00, 0xFF, 0};
+  desc.format =
+      PixelFormat{PixelFormatSize, PfZBuffer | PfStencilBuffer, 0, 32, 8, 0xFFFFFF00, 0xFF, 0};
   PlatformSurface* second = PlatformCreateSurface(t.display, &desc);
   desc.width = 16;
   PlatformSurface* small = PlatformCreateSurface(t.display, &desc);

@@ -152,12 +152,16 @@ TEST_F(SdlWindow, KeysAndMouseBecomeMessages) {
     KeyCode code;
   };
   const KeyCase keys[] = {
-      {SimulatedKey::Up, KeyCode::Up},         {SimulatedKey::Down, KeyCode::Down},
-      {SimulatedKey::Left, KeyCode::Left},     {SimulatedKey::Right, KeyCode::Right},
-      {SimulatedKey::LeftShift, KeyCode::Shift}, {SimulatedKey::RightShift, KeyCode::Shift},
+      {SimulatedKey::Up, KeyCode::Up},
+      {SimulatedKey::Down, KeyCode::Down},
+      {SimulatedKey::Left, KeyCode::Left},
+      {SimulatedKey::Right, KeyCode::Right},
+      {SimulatedKey::LeftShift, KeyCode::Shift},
+      {SimulatedKey::RightShift, KeyCode::Shift},
       {SimulatedKey::LeftControl, KeyCode::Control},
       {SimulatedKey::RightControl, KeyCode::Control},
-      {SimulatedKey::F1, KeyCode::F1},         {SimulatedKey::F2, KeyCode::F2},
+      {SimulatedKey::F1, KeyCode::F1},
+      {SimulatedKey::F2, KeyCode::F2},
       {SimulatedKey::Space, KeyCode::Other},
   };
   for (const KeyCase& k : keys) {
@@ -178,9 +182,9 @@ TEST_F(SdlWindow, KeysAndMouseBecomeMessages) {
   SdlSimulateButton(SimulatedButton::Right, false, 11, 12);
   SdlSimulateButton(SimulatedButton::Middle, true, 1, 1);
   std::vector<Message> got = Drain();
-  const MessageKind kinds[] = {MessageKind::MouseMove,   MessageKind::LButtonDown,
-                               MessageKind::LButtonUp,   MessageKind::RButtonDown,
-                               MessageKind::RButtonUp,   MessageKind::Other};
+  const MessageKind kinds[] = {MessageKind::MouseMove, MessageKind::LButtonDown,
+                               MessageKind::LButtonUp, MessageKind::RButtonDown,
+                               MessageKind::RButtonUp, MessageKind::Other};
   ASSERT_EQ(got.size(), 6u);
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(got[i].kind, kinds[i]) << i;
   EXPECT_EQ(got[0].x, -10);
@@ -263,7 +267,10 @@ TEST(SdlDebugOutput, WrittenOnlyWhenAskedFor) {
   };
   const Case cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}};
   for (const Case& c : cases) {
-    if (c.value) setenv("KULO01_DEBUG", c.value, 1); else unsetenv("KULO01_DEBUG");
+    if (c.value)
+      setenv("KULO01_DEBUG", c.value, 1);
+    else
+      unsetenv("KULO01_DEBUG");
     testing::internal::CaptureStderr();
     PlatformDebugOutput("Speaker 2\n");
     std::string err = testing::internal::GetCapturedStderr();

@@ -18,12 +18,13 @@ bool SdlEnsureVideo() {
   // for by name (SDL_VIDEODRIVER=offscreen renders without a display, for tests and pictures).
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 ||
-                              std::strcmp(driver, "dummy") == 0);
+  bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && !(asked && std::strstr(asked, driver))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    NoteFailure("cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
-                "to draw without one)");
+    NoteFailure(
+        "cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
+        "to draw without one)");
     return false;
   }
   // Key presses are all the game reads from the keyboard; no text events.

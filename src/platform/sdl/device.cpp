@@ -62,65 +62,104 @@ void Argb(uint32_t c, float out[4]) {
 
 GLenum CompareOf(uint32_t f) {
   switch (f) {
-    case CmpNever: return GL_NEVER;
-    case CmpLess: return GL_LESS;
-    case CmpEqual: return GL_EQUAL;
-    case CmpLessEqual: return GL_LEQUAL;
-    case CmpGreater: return GL_GREATER;
-    case CmpNotEqual: return GL_NOTEQUAL;
-    case CmpGreaterEqual: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case CmpNever:
+      return GL_NEVER;
+    case CmpLess:
+      return GL_LESS;
+    case CmpEqual:
+      return GL_EQUAL;
+    case CmpLessEqual:
+      return GL_LEQUAL;
+    case CmpGreater:
+      return GL_GREATER;
+    case CmpNotEqual:
+      return GL_NOTEQUAL;
+    case CmpGreaterEqual:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum StencilOpOf(uint32_t op) {
   switch (op) {
-    case StencilOpZero: return GL_ZERO;
-    case StencilOpReplace: return GL_REPLACE;
-    case StencilOpIncrSat: return GL_INCR;
-    case StencilOpDecrSat: return GL_DECR;
-    case StencilOpInvert: return GL_INVERT;
-    case StencilOpIncr: return GL_INCR_WRAP;
-    case StencilOpDecr: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case StencilOpZero:
+      return GL_ZERO;
+    case StencilOpReplace:
+      return GL_REPLACE;
+    case StencilOpIncrSat:
+      return GL_INCR;
+    case StencilOpDecrSat:
+      return GL_DECR;
+    case StencilOpInvert:
+      return GL_INVERT;
+    case StencilOpIncr:
+      return GL_INCR_WRAP;
+    case StencilOpDecr:
+      return GL_DECR_WRAP;
+    default:
+      return GL_KEEP;
   }
 }
 
 GLenum BlendOf(uint32_t b) {
   switch (b) {
-    case BlendZero: return GL_ZERO;
-    case BlendOne: return GL_ONE;
-    case BlendSrcColor: return GL_SRC_COLOR;
-    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendSrcAlpha: return GL_SRC_ALPHA;
-    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendDestAlpha: return GL_DST_ALPHA;
-    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendDestColor: return GL_DST_COLOR;
-    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case BlendZero:
+      return GL_ZERO;
+    case BlendOne:
+      return GL_ONE;
+    case BlendSrcColor:
+      return GL_SRC_COLOR;
+    case BlendInvSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendDestAlpha:
+      return GL_DST_ALPHA;
+    case BlendInvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor:
+      return GL_DST_COLOR;
+    case BlendInvDestColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BlendSrcAlphaSat:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum PrimitiveOf(uint32_t p) {
   switch (p) {
-    case PrimitivePointList: return GL_POINTS;
-    case PrimitiveLineList: return GL_LINES;
-    case PrimitiveLineStrip: return GL_LINE_STRIP;
-    case PrimitiveTriangleList: return GL_TRIANGLES;
-    case PrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveTriangleFan: return GL_TRIANGLE_FAN;
-    default: return GL_NONE;
+    case PrimitivePointList:
+      return GL_POINTS;
+    case PrimitiveLineList:
+      return GL_LINES;
+    case PrimitiveLineStrip:
+      return GL_LINE_STRIP;
+    case PrimitiveTriangleList:
+      return GL_TRIANGLES;
+    case PrimitiveTriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case PrimitiveTriangleFan:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_NONE;
   }
 }
 
 GLint AddressOf(uint32_t a) {
   switch (a) {
-    case TexAddressMirror: return GL_MIRRORED_REPEAT;
-    case TexAddressClamp: return GL_CLAMP_TO_EDGE;
-    case TexAddressBorder: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+    case TexAddressMirror:
+      return GL_MIRRORED_REPEAT;
+    case TexAddressClamp:
+      return GL_CLAMP_TO_EDGE;
+    case TexAddressBorder:
+      return GL_CLAMP_TO_BORDER;
+    default:
+      return GL_REPEAT;
   }
 }
 
@@ -169,8 +208,12 @@ void SetDefaults(PlatformDevice* d) {
   std::memcpy(d->world, Identity, sizeof Identity);
   std::memcpy(d->view, Identity, sizeof Identity);
   std::memcpy(d->projection, Identity, sizeof Identity);
-  d->viewport = DeviceViewport{0, 0, static_cast<uint32_t>(d->target->desc.width),
-                               static_cast<uint32_t>(d->target->desc.height), 0.0f, 1.0f};
+  d->viewport = DeviceViewport{0,
+                               0,
+                               static_cast<uint32_t>(d->target->desc.width),
+                               static_cast<uint32_t>(d->target->desc.height),
+                               0.0f,
+                               1.0f};
 }
 
 // --- Texture stages -------------------------------------------------------------------------
@@ -184,10 +227,18 @@ CombineArg ArgOf(uint32_t arg, bool alpha) {
   CombineArg a = {GL_PREVIOUS, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR};
   switch (arg & 0xF) {
     case TexArgDiffuse:
-    case TexArgSpecular: a.source = GL_PRIMARY_COLOR; break;
-    case TexArgTexture: a.source = GL_TEXTURE; break;
-    case TexArgTFactor: a.source = GL_CONSTANT; break;
-    default: a.source = GL_PREVIOUS; break;
+    case TexArgSpecular:
+      a.source = GL_PRIMARY_COLOR;
+      break;
+    case TexArgTexture:
+      a.source = GL_TEXTURE;
+      break;
+    case TexArgTFactor:
+      a.source = GL_CONSTANT;
+      break;
+    default:
+      a.source = GL_PREVIOUS;
+      break;
   }
   bool replicate = alpha || (arg & TexArgAlphaReplicate);
   bool complement = (arg & TexArgComplement) != 0;
@@ -201,11 +252,11 @@ CombineArg ArgOf(uint32_t arg, bool alpha) {
 
 /// Sets one half (colour or alpha) of the active unit's combiner from a stage operation.
 void Combine(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
-  static constexpr GLenum ColourNames[7] = {GL_COMBINE_RGB,   GL_SRC0_RGB,     GL_SRC1_RGB,
-                                             GL_SRC2_RGB,      GL_OPERAND0_RGB, GL_OPERAND1_RGB,
-                                             GL_OPERAND2_RGB};
-  static constexpr GLenum AlphaNames[7] = {GL_COMBINE_ALPHA,  GL_SRC0_ALPHA,     GL_SRC1_ALPHA,
-                                           GL_SRC2_ALPHA,     GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA,
+  static constexpr GLenum ColourNames[7] = {GL_COMBINE_RGB, GL_SRC0_RGB,     GL_SRC1_RGB,
+                                            GL_SRC2_RGB,    GL_OPERAND0_RGB, GL_OPERAND1_RGB,
+                                            GL_OPERAND2_RGB};
+  static constexpr GLenum AlphaNames[7] = {GL_COMBINE_ALPHA, GL_SRC0_ALPHA,     GL_SRC1_ALPHA,
+                                           GL_SRC2_ALPHA,    GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA,
                                            GL_OPERAND2_ALPHA};
   const GLenum* names = alpha ? AlphaNames : ColourNames;
   const GLenum combineName = names[0];
@@ -221,20 +272,50 @@ void Combine(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
       mode = GL_REPLACE;
       first = CombineArg{GL_PREVIOUS, GL_SRC_ALPHA};
       break;
-    case TexOpSelectArg1: mode = GL_REPLACE; break;
-    case TexOpSelectArg2: mode = GL_REPLACE; first = a2; break;
-    case TexOpModulate: break;
-    case TexOpModulate2x: scale = 2.0f; break;
-    case TexOpModulate4x: scale = 4.0f; break;
+    case TexOpSelectArg1:
+      mode = GL_REPLACE;
+      break;
+    case TexOpSelectArg2:
+      mode = GL_REPLACE;
+      first = a2;
+      break;
+    case TexOpModulate:
+      break;
+    case TexOpModulate2x:
+      scale = 2.0f;
+      break;
+    case TexOpModulate4x:
+      scale = 4.0f;
+      break;
     case TexOpAdd:
-    case TexOpAddSmooth: mode = GL_ADD; break;
-    case TexOpAddSigned: mode = GL_ADD_SIGNED; break;
-    case TexOpAddSigned2x: mode = GL_ADD_SIGNED; scale = 2.0f; break;
-    case TexOpSubtract: mode = GL_SUBTRACT; break;
-    case TexOpBlendDiffuseAlpha: mode = GL_INTERPOLATE; a3.source = GL_PRIMARY_COLOR; break;
-    case TexOpBlendTextureAlpha: mode = GL_INTERPOLATE; a3.source = GL_TEXTURE; break;
-    case TexOpBlendFactorAlpha: mode = GL_INTERPOLATE; a3.source = GL_CONSTANT; break;
-    default: mode = GL_REPLACE; break;
+    case TexOpAddSmooth:
+      mode = GL_ADD;
+      break;
+    case TexOpAddSigned:
+      mode = GL_ADD_SIGNED;
+      break;
+    case TexOpAddSigned2x:
+      mode = GL_ADD_SIGNED;
+      scale = 2.0f;
+      break;
+    case TexOpSubtract:
+      mode = GL_SUBTRACT;
+      break;
+    case TexOpBlendDiffuseAlpha:
+      mode = GL_INTERPOLATE;
+      a3.source = GL_PRIMARY_COLOR;
+      break;
+    case TexOpBlendTextureAlpha:
+      mode = GL_INTERPOLATE;
+      a3.source = GL_TEXTURE;
+      break;
+    case TexOpBlendFactorAlpha:
+      mode = GL_INTERPOLATE;
+      a3.source = GL_CONSTANT;
+      break;
+    default:
+      mode = GL_REPLACE;
+      break;
   }
   glTexEnvi(GL_TEXTURE_ENV, combineName, mode);
   glTexEnvi(GL_TEXTURE_ENV, sourceName[0], first.source);
@@ -329,7 +410,10 @@ void ApplyLight(PlatformDevice* d) {
     float direction[3] = {l.direction[0], l.direction[1], l.direction[2]};
     glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, direction);
     double cutoff = static_cast<double>(l.phi) * 0.5 * 180.0 / M_PI;
-    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, static_cast<float>(cutoff < 0 ? 0 : cutoff > 90 ? 90 : cutoff));
+    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF,
+             static_cast<float>(cutoff < 0    ? 0
+                                : cutoff > 90 ? 90
+                                              : cutoff));
     glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, l.falloff < 0 ? 0 : l.falloff > 128 ? 128 : l.falloff);
   } else {
     glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
@@ -443,7 +527,10 @@ void ApplyFixedState(PlatformDevice* d) {
                                                                      : GL_FILL);
   glShadeModel(rs[RsShadeMode] == ShadeFlat ? GL_FLAT : GL_SMOOTH);
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat triangles take their first colour
-  if (rs[RsNormalizeNormals]) glEnable(GL_NORMALIZE); else glDisable(GL_NORMALIZE);
+  if (rs[RsNormalizeNormals])
+    glEnable(GL_NORMALIZE);
+  else
+    glDisable(GL_NORMALIZE);
   glDisable(GL_FOG);
   glDisable(GL_DITHER);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -466,11 +553,22 @@ void ApplyTransforms(PlatformDevice* d) {
   glDepthRange(v.minZ, v.maxZ);
   double w = v.width ? v.width : 1, h = v.height ? v.height : 1;
   // Clip space to GL's: y turned (rows run down), depth 0..1 to -1..1, the centre shift.
-  const float convert[16] = {1, 0, 0, 0,
-                             0, -1, 0, 0,
-                             0, 0, 2, 0,
+  const float convert[16] = {1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             -1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             2,
+                             0,
                              static_cast<float>(2 * CentreShift / w),
-                             static_cast<float>(2 * CentreShift / h), -1, 1};
+                             static_cast<float>(2 * CentreShift / h),
+                             -1,
+                             1};
   float projection[16], modelview[16];
   Multiply(d->projection, convert, projection);
   Multiply(d->world, d->view, modelview);
@@ -485,11 +583,22 @@ void ApplyScreenTransforms(PlatformDevice* d) {
   double w = d->target->desc.width, h = d->target->desc.height;
   glViewport(0, 0, d->target->desc.width, d->target->desc.height);
   glDepthRange(0, 1);
-  const float ortho[16] = {static_cast<float>(2 / w), 0, 0, 0,
-                           0, static_cast<float>(2 / h), 0, 0,
-                           0, 0, 2, 0,
+  const float ortho[16] = {static_cast<float>(2 / w),
+                           0,
+                           0,
+                           0,
+                           0,
+                           static_cast<float>(2 / h),
+                           0,
+                           0,
+                           0,
+                           0,
+                           2,
+                           0,
                            static_cast<float>(2 * CentreShift / w - 1),
-                           static_cast<float>(2 * CentreShift / h - 1), -1, 1};
+                           static_cast<float>(2 * CentreShift / h - 1),
+                           -1,
+                           1};
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(ortho);
   glMatrixMode(GL_MODELVIEW);
@@ -592,8 +701,8 @@ void PlatformRelease3D(Platform3D* object) {
   if (object && --object->refs == 0) delete object;
 }
 
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType,
-                              PixelFormatCallback callback, void* context) {
+bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                              void* context) {
   if (!object || !callback || deviceType < 1 || deviceType > DeviceTypeCount) return false;
   // Every device type renders with the same GL depth-stencil buffer: 24 depth, 8 stencil.
   PixelFormat f = {};
@@ -644,13 +753,12 @@ bool PlatformGetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
   if (!d || !out || !SdlGlLive()) return false;
   GLint most = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-  *out = DeviceCaps{BitDepth8 | BitDepth16 | BitDepth32, BitDepth16 | BitDepth24 | BitDepth32,
-                    most, most};
+  *out = DeviceCaps{BitDepth8 | BitDepth16 | BitDepth32, BitDepth16 | BitDepth24 | BitDepth32, most,
+                    most};
   return true;
 }
 
-bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback,
-                                void* context) {
+bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
   if (!d || !callback) return false;
   // Every format is expanded to 8-bit RGBA when it is uploaded.
   const PixelFormat formats[] = {
@@ -691,8 +799,8 @@ bool PlatformSetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* text
 
 bool PlatformSetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
   if (!d || !matrix) return false;
-  float* to = slot == TransformWorld ? d->world
-              : slot == TransformView ? d->view
+  float* to = slot == TransformWorld        ? d->world
+              : slot == TransformView       ? d->view
               : slot == TransformProjection ? d->projection
                                             : nullptr;
   if (!to) return false;
@@ -730,8 +838,7 @@ bool PlatformSetViewport(PlatformDevice* d, const DeviceViewport* v) {
   return true;
 }
 
-bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z,
-                   uint32_t stencil) {
+bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   if (!d || !SdlGlLive()) return false;
   bool depth = d->target->attachedDepth != nullptr;
   if ((flags & (ClearZBuffer | ClearStencil)) && !depth) return false;

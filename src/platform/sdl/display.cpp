@@ -104,8 +104,7 @@ PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDes
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);  // no alpha, as X8R8G8B8
   glGenFramebuffers(1, &s->framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, s->framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                            s->renderbuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s->renderbuffer);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete || glGetError() != GL_NO_ERROR) {
@@ -142,8 +141,7 @@ uint8_t Expand(uint32_t pixel, uint32_t mask, uint8_t none) {
 /// Presents source into the client rectangle (dx0, dy0)-(dx1, dy1) of the window.
 bool PresentToWindow(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
   SDL_Window* window = SdlMainWindow();
-  if (!source || source->kind != SurfaceKind::RenderTarget || !window || !SdlGlLive())
-    return false;
+  if (!source || source->kind != SurfaceKind::RenderTarget || !window || !SdlGlLive()) return false;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
   ClearGlErrors();
@@ -301,8 +299,7 @@ bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t hei
                             int32_t bitsPerPixel, int32_t, uint32_t) {
   SDL_Window* window = SdlMainWindow();
   SDL_DisplayMode mode;
-  if (!display || !display->exclusive || !window ||
-      !FindMode(width, height, bitsPerPixel, &mode))
+  if (!display || !display->exclusive || !window || !FindMode(width, height, bitsPerPixel, &mode))
     return false;
   // Cover the screen as a plain window first: where no window manager takes up the
   // full-screen request (a bare X server), the window still fills the screen at that size.
@@ -415,8 +412,10 @@ void PlatformReleaseSurface(PlatformSurface* s) {
 PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
   if (!surface) return nullptr;
   PlatformSurface* found = nullptr;
-  if ((caps & CapsBackBuffer) && surface->chainBack) found = surface->chainBack;
-  else if ((caps & CapsZBuffer) && surface->attachedDepth) found = surface->attachedDepth;
+  if ((caps & CapsBackBuffer) && surface->chainBack)
+    found = surface->chainBack;
+  else if ((caps & CapsZBuffer) && surface->attachedDepth)
+    found = surface->attachedDepth;
   if (found) ++found->refs;
   return found;
 }
@@ -481,8 +480,7 @@ bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurf
   if (!primary || primary->kind != SurfaceKind::Primary || !dest || !window) return false;
   int x = 0, y = 0;
   SDL_GetWindowPosition(window, &x, &y);
-  return PresentToWindow(source, dest->left - x, dest->top - y, dest->right - x,
-                         dest->bottom - y);
+  return PresentToWindow(source, dest->left - x, dest->top - y, dest->right - x, dest->bottom - y);
 }
 
 bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {

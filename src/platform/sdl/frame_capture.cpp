@@ -9,8 +9,7 @@
 
 bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
                             int* height) {
-  if (!surface || surface->kind != SurfaceKind::RenderTarget || !rgba || !SdlGlLive())
-    return false;
+  if (!surface || surface->kind != SurfaceKind::RenderTarget || !rgba || !SdlGlLive()) return false;
   int w = surface->desc.width, h = surface->desc.height;
   rgba->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   glFinish();

@@ -55,8 +55,8 @@ struct PlatformSurface {
   uint8_t* pixels;                 ///< textures: height rows of pitch bytes
   int32_t pitch;
   bool locked;
-  bool uploaded;                   ///< the GL texture holds the current pixels
-  PlatformPalette* palette;        ///< palettised textures
+  bool uploaded;             ///< the GL texture holds the current pixels
+  PlatformPalette* palette;  ///< palettised textures
 };
 
 struct PlatformPalette {

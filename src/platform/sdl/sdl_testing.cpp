@@ -23,17 +23,28 @@ void PushWindowEvent(Uint8 kind, Sint32 a, Sint32 b) {
 
 SDL_Keycode KeycodeOf(SimulatedKey key) {
   switch (key) {
-    case SimulatedKey::Up: return SDLK_UP;
-    case SimulatedKey::Down: return SDLK_DOWN;
-    case SimulatedKey::Left: return SDLK_LEFT;
-    case SimulatedKey::Right: return SDLK_RIGHT;
-    case SimulatedKey::LeftShift: return SDLK_LSHIFT;
-    case SimulatedKey::RightShift: return SDLK_RSHIFT;
-    case SimulatedKey::LeftControl: return SDLK_LCTRL;
-    case SimulatedKey::RightControl: return SDLK_RCTRL;
-    case SimulatedKey::F1: return SDLK_F1;
-    case SimulatedKey::F2: return SDLK_F2;
-    default: return SDLK_SPACE;
+    case SimulatedKey::Up:
+      return SDLK_UP;
+    case SimulatedKey::Down:
+      return SDLK_DOWN;
+    case SimulatedKey::Left:
+      return SDLK_LEFT;
+    case SimulatedKey::Right:
+      return SDLK_RIGHT;
+    case SimulatedKey::LeftShift:
+      return SDLK_LSHIFT;
+    case SimulatedKey::RightShift:
+      return SDLK_RSHIFT;
+    case SimulatedKey::LeftControl:
+      return SDLK_LCTRL;
+    case SimulatedKey::RightControl:
+      return SDLK_RCTRL;
+    case SimulatedKey::F1:
+      return SDLK_F1;
+    case SimulatedKey::F2:
+      return SDLK_F2;
+    default:
+      return SDLK_SPACE;
   }
 }
 

@@ -4,8 +4,19 @@
 #include <cstdint>
 
 /// Keys the tests can press: the ones the game knows and one it does not.
-enum class SimulatedKey : uint8_t { Up, Down, Left, Right, LeftShift, RightShift, LeftControl,
-                                    RightControl, F1, F2, Space };
+enum class SimulatedKey : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  F1,
+  F2,
+  Space
+};
 
 /// Mouse buttons the tests can press: left, right and one the game does not know.
 enum class SimulatedButton : uint8_t { Left, Right, Middle };

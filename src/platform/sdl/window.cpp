@@ -88,7 +88,10 @@ void ReportPlacement(PlatformWindow* window, bool send) {
     move.kind = MessageKind::Move;
     move.x = x;
     move.y = y;
-    if (send) Deliver(window, &move); else Push(move);
+    if (send)
+      Deliver(window, &move);
+    else
+      Push(move);
   }
   if (!window->minimized && (w != window->clientW || h != window->clientH)) {
     window->clientW = w;
@@ -98,7 +101,10 @@ void ReportPlacement(PlatformWindow* window, bool send) {
     size.sizeKind = SizeRestored;
     size.width = w;
     size.height = h;
-    if (send) Deliver(window, &size); else Push(size);
+    if (send)
+      Deliver(window, &size);
+    else
+      Push(size);
   }
 }
 
@@ -136,17 +142,26 @@ void UserResized(PlatformWindow* window) {
 
 KeyCode TranslateKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return KeyCode::Shift;
+    case SDLK_RSHIFT:
+      return KeyCode::Shift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return KeyCode::Control;
-    case SDLK_F1: return KeyCode::F1;
-    case SDLK_F2: return KeyCode::F2;
-    default: return KeyCode::Other;
+    case SDLK_RCTRL:
+      return KeyCode::Control;
+    case SDLK_F1:
+      return KeyCode::F1;
+    case SDLK_F2:
+      return KeyCode::F2;
+    default:
+      return KeyCode::Other;
   }
 }
 
@@ -161,9 +176,13 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
       if (!ClosePending()) PushKind(MessageKind::Close);
       break;
-    case SDL_WINDOWEVENT_MOVED: ReportPlacement(window, false); break;
+    case SDL_WINDOWEVENT_MOVED:
+      ReportPlacement(window, false);
+      break;
     case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: UserResized(window); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      UserResized(window);
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (!window->minimized) {
         window->minimized = true;
@@ -191,8 +210,12 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
       }
       break;
     }
-    case SDL_WINDOWEVENT_EXPOSED: PushKind(MessageKind::Paint); break;
-    default: PushKind(MessageKind::Other); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      PushKind(MessageKind::Paint);
+      break;
+    default:
+      PushKind(MessageKind::Other);
+      break;
   }
 }
 
@@ -241,8 +264,11 @@ void Translate(const SDL_Event& e) {
       Push(m);
       return;
     }
-    case SDL_MOUSEWHEEL: PushKind(MessageKind::Other); return;
-    default: return;  // events of other subsystems are not the window's
+    case SDL_MOUSEWHEEL:
+      PushKind(MessageKind::Other);
+      return;
+    default:
+      return;  // events of other subsystems are not the window's
   }
 }
 
@@ -308,8 +334,8 @@ PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle
     return nullptr;
   }
   State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false, 0, 0};
-  CurrentClient(&State.window, &State.window.clientX, &State.window.clientY,
-                &State.window.clientW, &State.window.clientH);
+  CurrentClient(&State.window, &State.window.clientX, &State.window.clientY, &State.window.clientW,
+                &State.window.clientH);
   State.live = true;
   return &State.window;
 }
@@ -433,8 +459,7 @@ void PlatformWaitMessage(int64_t deadline) {
       } else {
         if (now >= deadline) return;
         // Round up so that the wait ends at or after the deadline, never just before it.
-        double wait =
-            static_cast<double>(deadline - now) * 1000.0 / static_cast<double>(frequency);
+        double wait = static_cast<double>(deadline - now) * 1000.0 / static_cast<double>(frequency);
         ms = wait >= static_cast<double>(INT_MAX - 1) ? INT_MAX - 1 : static_cast<int>(wait) + 1;
       }
     }
