@@ -20,10 +20,10 @@ uint32_t RandomState = 1;
 constexpr float SpinAxisStep = 0.0078431377f;
 /// Spin angle: (draw & 0xFF) x this radians (the float nearest 0.4 / 255).
 constexpr float SpinAngleStep = 0.0015686274f;
-/// Velocity kept per tick.
-constexpr float Damping = 0.998f;
+/// Velocity kept per tick (a plain decimal: the products are formed in double).
+constexpr double Damping = 0.998;
 /// Velocity lost along y per tick.
-constexpr float Gravity = 0.004f;
+constexpr double Gravity = 0.004;
 /// Radius of the sphere around the origin that a launching ball must leave wholly.
 constexpr double LauncherReach = 1.0;
 

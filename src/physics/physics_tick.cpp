@@ -20,17 +20,19 @@ namespace {
 constexpr uint32_t LaunchButton = 0x100;
 /// Sound of a launch, of a field impact and of a ball impact.
 constexpr uint16_t LaunchSound = 4, FieldSound = 0, BallSound = 1;
+// Plain decimal constants are doubles, as the expressions they enter are formed in double; the
+// slerp share is a float because the interpolation takes a float.
 /// Launch speed along the launcher's up axis.
-constexpr float LaunchSpeed = 0.2f;
+constexpr double LaunchSpeed = 0.2;
 /// Normal velocity after a contact: 1 + the restitution 0.6.
-constexpr float Bounce = 1.6f;
+constexpr double Bounce = 1.6;
 /// Share of the way the spin turns towards rolling at each contact.
 constexpr float RollBlend = 0.6f;
 /// Approach speeds below which an impact emits a particle (field, ball) and sounds.
-constexpr float FieldParticleSpeed = -0.03f, BallParticleSpeed = -0.02f;
-constexpr float SoundSpeed = -0.01f;
+constexpr double FieldParticleSpeed = -0.03, BallParticleSpeed = -0.02;
+constexpr double SoundSpeed = -0.01;
 /// Volume per unit of approach speed beyond SoundSpeed.
-constexpr float VolumePerSpeed = -10.0f;
+constexpr double VolumePerSpeed = -10.0;
 /// A ball due this many times in one tick ends the tick's loop.
 constexpr int16_t MaxDueEvents = 6;
 
@@ -73,7 +75,7 @@ void Respond(BallStep* s, Ball* b, const PhysicsEffects& effects) {
   const Vec3 n = s->hitNormal;
   const DVec3 wn = Wide(n);
   const float d = static_cast<float>(Dot(Wide(s->velocity) - Wide(s->hitRefVelocity), wn));
-  s->velocity = Round(Wide(s->velocity) - wn * (static_cast<double>(Bounce) * d));
+  s->velocity = Round(Wide(s->velocity) - wn * (Bounce * d));
 
   Mat4 m;
   MatrixFromQuat(&m, &b->spin);
@@ -96,13 +98,12 @@ void Respond(BallStep* s, Ball* b, const PhysicsEffects& effects) {
   QuatSlerp(&b->spin, &b->spin, &q, RollBlend);
 
   if (s->hitKind == HitSecondBall) return;
-  const float particleSpeed = s->hitKind == HitField ? FieldParticleSpeed : BallParticleSpeed;
+  const double particleSpeed = s->hitKind == HitField ? FieldParticleSpeed : BallParticleSpeed;
   if (d < particleSpeed && effects.emitParticle) {
     effects.emitParticle(s->hitPoint, s->hitRefVelocity);
   }
   if (s->dueCount == 0 && d < SoundSpeed && effects.playSound) {
-    float volume = static_cast<float>(static_cast<double>(VolumePerSpeed) *
-                                      (static_cast<double>(d) - SoundSpeed));
+    float volume = static_cast<float>(VolumePerSpeed * (static_cast<double>(d) - SoundSpeed));
     if (volume > 1.0f) volume = 1.0f;
     const Vec3 position = BallPosition(*b);  // still the position at the start of the tick
     effects.playSound(s->hitKind == HitField ? FieldSound : BallSound, &position, volume);

@@ -102,7 +102,9 @@ TEST_F(Tick, LaunchTakesTheLowestFreeRecordAndPlaysTheLaunchSound) {
   EXPECT_EQ(b.life, 239);  // launched and updated in the same tick
   EXPECT_EQ(b.radius, 0.5f);
   EXPECT_GT(b.world.m[3][1], 0.19f);
-  EXPECT_EQ(b.velocity.y, static_cast<float>(static_cast<float>(0.2 * 0.998f) - 0.004f));
+  // Launched at 0.2 straight up, then damped and pulled down once, each step rounded to float.
+  const float damped = static_cast<float>(static_cast<double>(0.2f) * 0.998);
+  EXPECT_EQ(b.velocity.y, static_cast<float>(static_cast<double>(damped) - 0.004));
   ASSERT_EQ(Effects.size(), 1u);
   EXPECT_TRUE(Effects[0].sound);
   EXPECT_EQ(Effects[0].index, 4);
