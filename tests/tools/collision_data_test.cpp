@@ -180,8 +180,8 @@ TEST_F(CollisionDataTest, CollisionPolygonsAreExactlyTheDrawnField) {
 
 TEST_F(CollisionDataTest, BallsDroppedInsideTheWallsLandOnTheFloorNearZero) {
   // A ball of radius 0.5 falling from high above at points over the whole arena: it always
-  // lands (no holes) on something facing up, and away from the launcher's pit the floor
-  // lies around y = 0.
+  // lands (no holes) on something facing up, and away from the mound under the launcher the
+  // floor lies around y = 0.
   int landed = 0, probes = 0;
   double lowest = 1e9, highest = -1e9;
   for (double x = -7.3; x <= 7.3; x += 0.37) {

@@ -1,6 +1,6 @@
-// The field: an octagonal arena around the launcher. A pit holds the launcher, a flat ring and
-// a low collar surround it, the floor dips into a valley and rises gently to the walls, and
-// blocks, pillars and a ramp stand on it. Every drawn face is a convex planar polygon, and the
+// The field: an octagonal arena around the launcher. The launcher stands on a low mound, the
+// floor dips into a valley round it and rises gently to the walls, and blocks, pillars and a
+// ramp stand on it. Every drawn face is a convex planar polygon, and the
 // collision mesh is made of exactly those polygons.
 #include <algorithm>
 #include <cmath>
@@ -51,10 +51,7 @@ std::vector<D3> Oriented(std::vector<D3> loop, D3 outward) {
 // --- The octagonal plan ------------------------------------------------------------------------
 
 /// Apothems (distance of the sides from the centre) of the rings of the plan.
-constexpr double PitApothem = 0.58;
-constexpr double PitDepth = -0.6;
-constexpr double CollarInner = 1.0, CollarOuter = 1.25, CollarTop = 0.25, CollarBottom = -0.4;
-constexpr double WallInner = 8.0, WallOuter = 8.6, WallTop = 2.0, WallBottom = -0.7;
+constexpr double WallInner = 8.0, WallOuter = 8.6, WallTop = 2.6, WallBottom = -0.7;
 
 /// The point at fraction f along side s (0..7) of the octagon of apothem a, at height y. Side
 /// s faces the direction 45 s degrees from +x towards +z.
@@ -67,19 +64,16 @@ D3 OctagonPoint(int s, double f, double a, double y) {
   return D3{x0 + (x1 - x0) * f, y, z0 + (z1 - z0) * f};
 }
 
-/// Outward direction of side s.
-D3 SideNormal(int s) { return D3{std::cos(s * Pi / 4), 0, std::sin(s * Pi / 4)}; }
-
-/// Height of the floor at apothem a: a valley at 2.6, rising more steeply towards the collar
-/// than towards the wall.
+/// Height of the floor at apothem a: a valley at 2.6, rising to a mound of 0.38 at the
+/// centre and gently (0.58 at 8) towards the wall.
 double FloorHeight(double a) {
   const double valley = 2.6;
   const double d = a - valley;
   return -0.3 + (a < valley ? 0.1 : 0.03) * d * d;
 }
 
-/// The apothems of the floor's rings, from the collar to the wall.
-constexpr double FloorRings[] = {1.25, 1.8, 2.3, 2.6, 3.0, 3.6, 4.3, 5.0, 5.7, 6.4, 7.2, 8.0};
+/// The apothems of the floor's rings, from the mound's top triangles out to the wall.
+constexpr double FloorRings[] = {0.5, 1.0, 1.5, 2.0, 2.6, 3.0, 3.6, 4.3, 5.0, 5.7, 6.4, 7.2, 8.0};
 
 /// A ring solid segment between apothems ai and ao on side s from fraction f0 to f1.
 Solid RingSegment(int s, double f0, double f1, double ai, double ao, double yb, double yt,
@@ -188,30 +182,20 @@ void AddSolid(FieldModel* model, Solid solid) {
 FieldModel MakeField() {
   FieldModel m;
   const D3 up{0, 1, 0};
-  // The pit that holds the launcher: bottom and inward-facing walls.
-  {
-    std::vector<D3> bottom;
-    for (int s = 0; s < 8; ++s) bottom.push_back(OctagonPoint(s, 0, PitApothem, PitDepth));
-    m.faces.push_back({Oriented(bottom, up), MatFloor});
-    for (int s = 0; s < 8; ++s) {
-      std::vector<D3> wall = {OctagonPoint(s, 0, PitApothem, PitDepth),
-                              OctagonPoint(s, 1, PitApothem, PitDepth),
-                              OctagonPoint(s, 1, PitApothem, 0), OctagonPoint(s, 0, PitApothem, 0)};
-      m.faces.push_back({Oriented(wall, -SideNormal(s)), MatWall});
-    }
-  }
-  // The flat ring between the pit and the collar, two pieces a side.
+  // The mound under the launcher: eight sides of four triangles each meeting at the top, so
+  // that no ball can come to rest where the next one is launched.
+  constexpr int FloorPieces = 4;
+  const D3 top{0, FloorHeight(0), 0};
   for (int s = 0; s < 8; ++s) {
-    for (int k = 0; k < 2; ++k) {
-      const double f0 = k / 2.0, f1 = (k + 1) / 2.0;
-      std::vector<D3> q = {OctagonPoint(s, f0, PitApothem, 0), OctagonPoint(s, f1, PitApothem, 0),
-                           OctagonPoint(s, f1, CollarInner, 0),
-                           OctagonPoint(s, f0, CollarInner, 0)};
-      m.faces.push_back({Oriented(q, up), MatFloor});
+    for (int k = 0; k < FloorPieces; ++k) {
+      const double f0 = static_cast<double>(k) / FloorPieces;
+      const double f1 = static_cast<double>(k + 1) / FloorPieces;
+      const double a = FloorRings[0], h = FloorHeight(a);
+      std::vector<D3> t = {top, OctagonPoint(s, f0, a, h), OctagonPoint(s, f1, a, h)};
+      m.faces.push_back({Oriented(t, up), MatFloor});
     }
   }
   // The floor rings, four pieces a side.
-  constexpr int FloorPieces = 4;
   const int rings = static_cast<int>(std::size(FloorRings));
   for (int r = 0; r + 1 < rings; ++r) {
     const double ai = FloorRings[r], ao = FloorRings[r + 1];
@@ -226,13 +210,7 @@ FieldModel MakeField() {
       }
     }
   }
-  // The collar round the launcher and the wall at the rim: rings of solid segments.
-  for (int s = 0; s < 8; ++s) {
-    for (int k = 0; k < 2; ++k) {
-      AddSolid(&m, RingSegment(s, k / 2.0, (k + 1) / 2.0, CollarInner, CollarOuter, CollarBottom,
-                               CollarTop, MatWall));
-    }
-  }
+  // The wall at the rim: a ring of solid segments.
   for (int s = 0; s < 8; ++s) {
     for (int k = 0; k < FloorPieces; ++k) {
       AddSolid(&m, RingSegment(s, static_cast<double>(k) / FloorPieces,

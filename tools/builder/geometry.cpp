@@ -38,11 +38,12 @@ void StripBuilder::Add(const std::vector<MeshVertex>& piece) {
     strip_ = piece;
     return;
   }
+  // Repeat the last vertex (twice when needed for the parity) and the piece's first one: every
+  // triangle across the join has two equal corners, and the piece starts at an even position.
   strip_.push_back(strip_.back());
+  if (strip_.size() % 2 == 0) strip_.push_back(strip_.back());
   strip_.push_back(piece.front());
-  if (strip_.size() % 2 == 0) strip_.push_back(piece.front());
-  // The piece's first vertex now sits at an even position.
-  strip_.insert(strip_.end(), piece.begin() + 1, piece.end());
+  strip_.insert(strip_.end(), piece.begin(), piece.end());
 }
 
 void StripBuilder::AddPolygon(const std::vector<MeshVertex>& loop) { Add(ZigZag(loop)); }

@@ -52,8 +52,9 @@ struct MeshVertex {
 };
 
 /// A triangle strip built from pieces. Each piece is a strip on its own whose triangles face
-/// the way the piece's first triangle does; pieces are joined with degenerate triangles and
-/// each starts on an even position, so every piece keeps its facing.
+/// the way the piece's first triangle does; pieces are joined with degenerate triangles only
+/// (each triangle across a join has two equal corners) and each starts on an even position,
+/// so every piece keeps its facing.
 class StripBuilder {
  public:
   /// Appends a piece (at least 3 vertices).
