@@ -188,6 +188,10 @@ class CD3DContext {
   TextureGroup GroupPool[TextureGroupCapacity];  ///< the group records
 };
 
+/// Gouraud shading, material colours from the vertices, lighting, specular and local viewer
+/// off, no texture on stage 0: the states that the default state and the particles share.
+void SetVertexColourStates(PlatformDevice* device);
+
 /// The name of a device type (1..4), none for others.
 const char* DeviceTypeName(int32_t deviceType);
 

@@ -64,11 +64,7 @@ void CD3DContext::SetLightPosition(const Vec3& position) {
   LightIsPosition = 1;
 }
 
-void CD3DContext::ResetRenderStates(int32_t) {
-  PlatformDevice* d = Device;
-  PlatformSetRenderState(d, RsZWriteEnable, 1);
-  PlatformSetRenderState(d, RsStencilEnable, 0);
-  PlatformSetRenderState(d, RsCullMode, CullCcw);
+void SetVertexColourStates(PlatformDevice* d) {
   PlatformSetRenderState(d, RsShadeMode, ShadeGouraud);
   PlatformSetRenderState(d, RsDiffuseMaterialSource, MaterialFromColor1);
   PlatformSetRenderState(d, RsSpecularMaterialSource, MaterialFromColor2);
@@ -77,6 +73,14 @@ void CD3DContext::ResetRenderStates(int32_t) {
   PlatformSetRenderState(d, RsSpecularEnable, 0);
   PlatformSetRenderState(d, RsLocalViewer, 0);
   PlatformSetTexture(d, 0, nullptr);
+}
+
+void CD3DContext::ResetRenderStates(int32_t) {
+  PlatformDevice* d = Device;
+  PlatformSetRenderState(d, RsZWriteEnable, 1);
+  PlatformSetRenderState(d, RsStencilEnable, 0);
+  PlatformSetRenderState(d, RsCullMode, CullCcw);
+  SetVertexColourStates(d);
   for (uint32_t s = 0; s < TextureStageCount; ++s) {
     PlatformSetTexture(d, s, nullptr);
     PlatformSetTextureStageState(d, s, TsTexCoordIndex, s);

@@ -104,6 +104,26 @@ bool SetCollisionMesh(Extent block) {
 
 void ClearCollisionMesh() { Mesh = CollisionMesh{}; }
 
+namespace {
+
+/// Calls visit for every polygon listed in the cells x0 <= x < x1, z0 <= z < z1: rows in
+/// ascending z outside, columns in ascending x inside, each cell's list in order.
+template <typename Visit>
+void ForEachListedPolygon(int32_t x0, int32_t x1, int32_t z0, int32_t z1, Visit visit) {
+  for (int32_t z = z0; z < z1; ++z) {
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint8_t* cell =
+          Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
+      const uint16_t count = LoadU16(cell + 4);
+      if (count == 0) continue;
+      const uint8_t* list = Mesh.data + LoadU32(cell);
+      for (uint16_t k = 0; k < count; ++k) visit(Mesh.data + LoadU32(list + 4 * k));
+    }
+  }
+}
+
+}  // namespace
+
 bool HitChkSphereMesh(const Vec3& start, const Vec3& end, float radius, Contact* out,
                       PolygonRef excluded, const CullPlane& cull) {
   if (!Mesh.data) return false;
@@ -119,44 +139,25 @@ bool HitChkSphereMesh(const Vec3& start, const Vec3& end, float radius, Contact*
       std::floor((std::max(start.z, end.z) + r - Mesh.originZ) / Mesh.cellSizeZ) + 1.0, Mesh.rows);
 
   // Every polygon under the path loses its mark, so that the second walk tests each once.
-  for (int32_t z = z0; z < z1; ++z) {
-    for (int32_t x = x0; x < x1; ++x) {
-      const uint8_t* cell =
-          Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
-      const uint16_t count = LoadU16(cell + 4);
-      if (count == 0) continue;
-      const uint8_t* list = Mesh.data + LoadU32(cell);
-      for (uint16_t k = 0; k < count; ++k) {
-        Mesh.data[LoadU32(list + 4 * k) + PolygonFlagsAt] &= static_cast<uint8_t>(~1u);
-      }
-    }
-  }
+  ForEachListedPolygon(x0, x1, z0, z1, [](PolygonRef polygon) {
+    polygon[PolygonFlagsAt] &= static_cast<uint8_t>(~1u);
+  });
 
   const float segment[6] = {start.x, start.y, start.z, end.x, end.y, end.z};
   Contact best = {};
   float bestTime = 2.0f;
   bool found = false;
-  for (int32_t z = z0; z < z1; ++z) {
-    for (int32_t x = x0; x < x1; ++x) {
-      const uint8_t* cell =
-          Mesh.cells + MeshCellSize * (static_cast<int64_t>(z) * Mesh.columns + x);
-      const uint16_t count = LoadU16(cell + 4);
-      if (count == 0) continue;
-      const uint8_t* list = Mesh.data + LoadU32(cell);
-      for (uint16_t k = 0; k < count; ++k) {
-        PolygonRef polygon = Mesh.data + LoadU32(list + 4 * k);
-        if ((polygon[PolygonFlagsAt] & 1) || polygon == excluded) continue;
-        polygon[PolygonFlagsAt] |= 1;
-        Contact c = {};
-        if (ZubHitChkSphere1Poly(polygon, segment, radius, &c, cull) && c.time < bestTime) {
-          best = c;
-          best.polygon = polygon;
-          bestTime = c.time;
-          found = true;
-        }
-      }
+  ForEachListedPolygon(x0, x1, z0, z1, [&](PolygonRef polygon) {
+    if ((polygon[PolygonFlagsAt] & 1) || polygon == excluded) return;
+    polygon[PolygonFlagsAt] |= 1;
+    Contact c = {};
+    if (ZubHitChkSphere1Poly(polygon, segment, radius, &c, cull) && c.time < bestTime) {
+      best = c;
+      best.polygon = polygon;
+      bestTime = c.time;
+      found = true;
     }
-  }
+  });
   if (!found) return false;
   *out = best;
   return true;

@@ -171,14 +171,7 @@ void SetParticleStates(PlatformDevice* d, const CCamera& camera) {
   PlatformSetRenderState(d, RsZWriteEnable, 0);
   PlatformSetRenderState(d, RsStencilEnable, 0);
   PlatformSetRenderState(d, RsCullMode, CullNone);
-  PlatformSetRenderState(d, RsShadeMode, ShadeGouraud);
-  PlatformSetRenderState(d, RsDiffuseMaterialSource, MaterialFromColor1);
-  PlatformSetRenderState(d, RsSpecularMaterialSource, MaterialFromColor2);
-  PlatformSetRenderState(d, RsAmbientMaterialSource, MaterialFromColor1);
-  PlatformSetRenderState(d, RsLighting, 0);
-  PlatformSetRenderState(d, RsSpecularEnable, 0);
-  PlatformSetRenderState(d, RsLocalViewer, 0);
-  PlatformSetTexture(d, 0, nullptr);
+  SetVertexColourStates(d);
   PlatformSetTextureStageState(d, 0, TsColorOp, TexOpModulate);
   PlatformSetTextureStageState(d, 0, TsColorArg1, TexArgTexture);
   PlatformSetTextureStageState(d, 0, TsColorArg2, TexArgCurrent);
