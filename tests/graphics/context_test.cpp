@@ -244,6 +244,10 @@ TEST_F(ContextTest, FullScreenModeUsesAnExclusiveFlipChain) {
   EXPECT_EQ(d.modeWidth, 800);
   EXPECT_EQ(d.modeHeight, 600);
   EXPECT_EQ(PlatformGetWindowStyle(ctx->Window), WindowStyle::Popup);
+  // The window covers the new screen: its client area is the back buffer.
+  WindowRect client = PlatformGetClientRect(ctx->Window);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
   SurfaceDesc back = {};
   ASSERT_TRUE(PlatformGetSurfaceDesc(ctx->BackBuffer, &back));
   EXPECT_NE(back.caps & CapsBackBuffer, 0u);
@@ -254,6 +258,8 @@ TEST_F(ContextTest, FullScreenModeUsesAnExclusiveFlipChain) {
 
   // Back to the window: the desktop mode returns, the window entry is current again.
   ASSERT_TRUE(ctx->TrySetMode(640, 480, 32, WindowKindWindowed));
+  EXPECT_EQ(PlatformGetClientRect(ctx->Window).right, 640);
+  EXPECT_EQ(PlatformGetClientRect(ctx->Window).bottom, 480);
   EXPECT_EQ(HeadlessDisplay().modeWidth, 1024);
   EXPECT_GE(HeadlessDisplay().modeRestores, 1);
   EXPECT_TRUE(ctx->IsCurrentMode(*ctx->GetMode(0)));

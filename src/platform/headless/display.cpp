@@ -6,6 +6,7 @@
 #include "platform/headless/display_internal.h"
 #include "platform/headless/headless_device.h"
 #include "platform/platform_display.h"
+#include "platform/platform_window.h"
 
 struct PlatformPalette {
   bool live;
@@ -50,6 +51,7 @@ struct DisplayState {
   int32_t refused[RefusedCapacity][3];
   int refusedCount;
   bool modeRefused;  ///< the last mode set was refused: a full-screen primary fails
+  PlatformWindow* exclusiveWindow;  ///< the window that owns the screen in full screen
   HeadlessDisplayInfo info;
 };
 
@@ -308,6 +310,7 @@ bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* windo
   if (!HeadlessDisplayLive(display) || State.failCoop) return false;
   if (!window && (flags & CoopExclusive)) return false;
   State.info.cooperativeLevel = flags;
+  State.exclusiveWindow = (flags & CoopExclusive) ? window : nullptr;
   return true;
 }
 
@@ -335,6 +338,10 @@ bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t hei
   State.info.modeHeight = height;
   State.info.modeBitsPerPixel = bitsPerPixel;
   ++State.info.modeSwitches;
+  // The window that owns the screen is made to cover it, as a window system does when the
+  // screen's mode changes under a full-screen program (its move and size reach the window
+  // procedure now).
+  if (State.exclusiveWindow) PlatformSetWindowPos(State.exclusiveWindow, 0, 0, width, height, false);
   return true;
 }
 
