@@ -40,16 +40,22 @@ inline constexpr uint32_t AudioFrequencyMax = 200000;
 inline constexpr int32_t AudioVolumeMax = 0;
 inline constexpr int32_t AudioVolumeMin = -10000;
 
+/// Bytes of one sample frame (every channel's sample) of a playable format.
+inline uint32_t AudioFrameBytes(const AudioFormat& f) {
+  return static_cast<uint32_t>(f.channels) * f.bitsPerSample / 8u;
+}
+
 /// True when both backends can play samples of this format: PCM, 1 or 2 channels, 8 or 16
-/// bits, a frequency in range, and block align and byte rate that agree with them.
+/// bits, a frequency in range and a byte rate. The block align and byte rate are taken as
+/// the sound says, as a sound file's header gives them: the frames are channels x bits / 8
+/// bytes, and the byte rate sets how long the sound lasts.
 inline bool AudioFormatPlayable(const AudioFormat& f) {
   if (f.formatTag != AudioFormatPcm) return false;
   if (f.channels != 1 && f.channels != 2) return false;
   if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
   if (f.samplesPerSecond < AudioFrequencyMin || f.samplesPerSecond > AudioFrequencyMax)
     return false;
-  if (f.blockAlign != f.channels * f.bitsPerSample / 8) return false;
-  return f.averageBytesPerSecond == f.samplesPerSecond * f.blockAlign;
+  return f.averageBytesPerSecond > 0;
 }
 
 /// How the program shares the device: priority lets it set the primary buffer's format.

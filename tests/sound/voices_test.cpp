@@ -130,6 +130,22 @@ TEST_F(SoundTest, AVoicePlaysForItsLengthInUpdates) {
   }
 }
 
+TEST_F(SoundTest, AHeadersByteRateSetsTheLengthEvenWhenItDisagreesWithTheRest) {
+  // 8-bit mono at 8000 Hz whose header says 3600 bytes a second and a block align of 0: the
+  // sound loads, and its 120 bytes last 1/30 s, two updates.
+  WaveFormatFields odd = PcmFormat(1, 8000, 8);
+  odd.averageBytesPerSecond = 3600;
+  odd.blockAlign = 0;
+  ASSERT_EQ(OpenWith({WriteWave(odd, std::vector<uint8_t>(120, 0x80))}), 1);
+  Voice* v = sound->Play(0, 0);
+  int playing = 0;
+  for (int i = 0; i < 10; ++i) {
+    sound->Update();
+    if (v->flags & VoicePlaying) ++playing;
+  }
+  EXPECT_EQ(playing, 2);
+}
+
 TEST_F(SoundTest, AFailedStartOfAMasterIsRetriedAndOfADuplicateIsDropped) {
   ASSERT_EQ(OpenWith({Tone(44100)}), 1);
   HeadlessAudioFail(HeadlessAudioFault::Play, 0, 2);

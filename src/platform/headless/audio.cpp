@@ -398,7 +398,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
       int64_t played =
           (State.ticks - buffer->startTick) * buffer->format.averageBytesPerSecond / 60;
       int64_t at = buffer->startOffset + played;
-      buffer->offset = static_cast<uint32_t>(at - at % buffer->format.blockAlign);
+      buffer->offset = static_cast<uint32_t>(at - at % AudioFrameBytes(buffer->format));
       buffer->playing = false;
     }
   }
@@ -408,7 +408,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   bool ok = LiveStatic(buffer) && offset < buffer->samples->size;
   if (ok) {
-    uint32_t at = offset - offset % buffer->format.blockAlign;
+    uint32_t at = offset - offset % AudioFrameBytes(buffer->format);
     Advance(buffer);
     if (buffer->playing) {
       buffer->startTick = State.ticks;

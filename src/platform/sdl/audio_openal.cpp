@@ -200,7 +200,7 @@ bool Upload(SampleBlock* block) {
     }
   }
   static const uint8_t silence[4] = {};
-  uint32_t frame = block->format.blockAlign;
+  uint32_t frame = AudioFrameBytes(block->format);
   uint32_t size = block->size - block->size % frame;
   const void* data = size > 0 ? static_cast<const void*>(block->bytes) : silence;
   alBufferData(block->alBuffer, AlFormat(block->format), data,
@@ -490,7 +490,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
   if (Playing(buffer)) {
     ALint at = 0;
     alGetSourcei(buffer->source, AL_BYTE_OFFSET, &at);
-    uint32_t frame = buffer->samples->format.blockAlign;
+    uint32_t frame = AudioFrameBytes(buffer->samples->format);
     buffer->offset = at > 0 ? static_cast<uint32_t>(at) - static_cast<uint32_t>(at) % frame : 0;
     alSourceStop(buffer->source);
   }
@@ -499,7 +499,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
 
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   if (!LiveStatic(buffer) || offset >= buffer->samples->size) return false;
-  uint32_t at = offset - offset % buffer->samples->format.blockAlign;
+  uint32_t at = offset - offset % AudioFrameBytes(buffer->samples->format);
   alGetError();
   if (Playing(buffer)) {
     alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(at));
