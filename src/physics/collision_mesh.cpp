@@ -86,7 +86,9 @@ bool SetCollisionMesh(Extent block) {
                     polygonAt, static_cast<unsigned>(vertices), PolygonMinVertices);
         return false;
       }
-      if (!ExtentHas(block, polygonAt, PolygonRecordSize(vertices))) {
+      // Every byte that is read must be inside; the 4 unread bytes behind the last vertex
+      // may lie past the end of the block.
+      if (!ExtentHas(block, polygonAt, PolygonRecordSize(vertices) - 4)) {
         return Refuse("polygon", polygonAt);
       }
     }

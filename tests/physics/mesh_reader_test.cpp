@@ -96,7 +96,7 @@ TEST(MeshReader, RefusesDamagedMeshes) {
       {"vertices past the end",
        [](MeshFixture& m) { m.image.bytes[m.image.polygonOffsets[1] + 30] = 4; },
        "runs past the end"},
-      {"last vertex cut", [](MeshFixture& m) { m.image.bytes.resize(m.image.bytes.size() - 1); },
+      {"last vertex cut", [](MeshFixture& m) { m.image.bytes.resize(m.image.bytes.size() - 5); },
        "polygon at offset"},
   };
   for (const Case& k : cases) {
@@ -115,6 +115,14 @@ TEST(MeshReader, RefusesDamagedMeshes) {
   ClearFailure();
   EXPECT_FALSE(SetCollisionMesh(Extent{nullptr, 0}));
   EXPECT_NE(std::strstr(LastFailure(), "collision mesh"), nullptr);
+}
+
+TEST(MeshReader, TheUnreadBytesBehindTheLastVertexMayBeMissing) {
+  HeadlessReset();
+  MeshFixture mesh = GoodMesh();
+  mesh.image.bytes.resize(mesh.image.bytes.size() - 4);  // the block ends at the last z
+  EXPECT_TRUE(SetCollisionMesh(mesh.Block()));
+  ClearCollisionMesh();
 }
 
 TEST(MeshReader, AnEmptyCellNeedsNoList) {
