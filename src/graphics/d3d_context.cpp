@@ -128,10 +128,7 @@ bool CD3DContext::InitDirectDraw() {
   if (Display) {
     // A second start-up begins from nothing (the texture groups stay registered).
     ReleaseAllTextureSurfaces();
-    PlatformReleaseDevice(Device);
-    Device = nullptr;
-    PlatformRelease3D(Object3D);
-    Object3D = nullptr;
+    ReleaseDevice();
     ReleaseSurfaces();
     PlatformReleaseDisplay(Display);
     Display = nullptr;
@@ -187,10 +184,7 @@ void CD3DContext::Shutdown() {
   ReleaseTextures(nullptr);
   // Surfaces and display are released even without a device: a start-up or mode switch that
   // stopped half-way must not leave the screen in a full-screen mode.
-  PlatformReleaseDevice(Device);
-  Device = nullptr;
-  PlatformRelease3D(Object3D);
-  Object3D = nullptr;
+  ReleaseDevice();
   if (!Display) return;
   ReleaseSurfaces();
   PlatformReleaseDisplay(Display);

@@ -102,6 +102,8 @@ class CD3DContext {
   /// Releases depth buffer, back buffer and primary surface (restoring the display mode when
   /// in full screen).
   void ReleaseSurfaces();
+  /// Releases the 3D device and the 3D object (each cleared): the context is not ready after.
+  void ReleaseDevice();
   /// Creates the 3D device with a depth buffer of at least 8 stencil bits.
   bool CreateDevice();
   /// Takes the first depth format with depth and at least 8 stencil bits (enumeration

@@ -82,10 +82,7 @@ int32_t CD3DContext::DepthFormatCallback(const PixelFormat* format, void* result
 
 bool CD3DContext::CreateDevice() {
   // A device made again replaces the previous one and its depth buffer.
-  PlatformReleaseDevice(Device);
-  Device = nullptr;
-  PlatformRelease3D(Object3D);
-  Object3D = nullptr;
+  ReleaseDevice();
   if (!Display || !BackBuffer) return false;
   Object3D = PlatformGet3D(Display);
   if (!Object3D) return false;
@@ -134,12 +131,16 @@ bool CD3DContext::CreateDevice() {
   return false;
 }
 
-bool CD3DContext::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind) {
-  ReleaseAllTextureSurfaces();
+void CD3DContext::ReleaseDevice() {
   PlatformReleaseDevice(Device);
   Device = nullptr;
   PlatformRelease3D(Object3D);
   Object3D = nullptr;
+}
+
+bool CD3DContext::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind) {
+  ReleaseAllTextureSurfaces();
+  ReleaseDevice();
   ReleaseSurfaces();
 
   Width = width;
