@@ -5,18 +5,18 @@
 
 /// Tick clock state; all counter values are in performance-counter units.
 struct FrameClock {
-  int64_t Period = 0;       ///< counter units per tick: Frequency / Rate
-  int64_t Frequency = 0;    ///< counter units per second
-  int64_t NextTick = 0;     ///< counter value at which the next tick falls due
-  int64_t LastPresent = 0;  ///< counter value at the last present or reset
-  int32_t FrameTime = 0;    ///< counter units between the last two presents (low 31 bits)
-  int32_t Rate = 0;         ///< ticks per second
-  float AverageFps = 0;     ///< frames per second averaged over about one second
-  float FpsSum = 0;         ///< sum of the samples of the current window
-  int32_t WindowTicks = 0;  ///< ticks counted in the current window
-  int32_t WindowBatches = 0;///< batches counted in the current window
-  int32_t TotalBatches = 0; ///< batches since the last reset
-  int32_t TotalTicks = 0;   ///< ticks since the last reset
+  int64_t Period = 0;         ///< counter units per tick: Frequency / Rate
+  int64_t Frequency = 0;      ///< counter units per second
+  int64_t NextTick = 0;       ///< counter value at which the next tick falls due
+  int64_t LastPresent = 0;    ///< counter value at the last present or reset
+  int32_t FrameTime = 0;      ///< counter units between the last two presents (low 31 bits)
+  int32_t Rate = 0;           ///< ticks per second
+  float AverageFps = 0;       ///< frames per second averaged over about one second
+  float FpsSum = 0;           ///< sum of the samples of the current window
+  int32_t WindowTicks = 0;    ///< ticks counted in the current window
+  int32_t WindowBatches = 0;  ///< batches counted in the current window
+  int32_t TotalBatches = 0;   ///< batches since the last reset
+  int32_t TotalTicks = 0;     ///< ticks since the last reset
 
   /// Sets Rate (unless rate is 0), reads Frequency, derives Period, resets. False when the
   /// frequency cannot be read or is below Rate (a Period of 0 would never tick).

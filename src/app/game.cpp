@@ -32,8 +32,8 @@ Extent SoundBankData = {};
 /// Sound requests of the physics: play, and remember the ones that got a voice.
 void PlayEffectSound(uint16_t index, const Vec3* position, float volume) {
   CSoundSystem* sound = GetSoundSystem();
-  Voice* voice = position ? sound->PlayAt(0, index, position, nullptr, volume, 1.0f)
-                          : sound->Play(0, index);
+  Voice* voice =
+      position ? sound->PlayAt(0, index, position, nullptr, volume, 1.0f) : sound->Play(0, index);
   CGame* game = GetGame();
   if (!voice || game->SoundCount >= TickSoundCapacity) return;
   TickSound& record = game->Sounds[game->SoundCount++];
@@ -56,7 +56,12 @@ constexpr MenuHost GameMenuHost = {MenuCommand, ApplyDisplayMode};
 }  // namespace
 
 CGame::CGame()
-    : Context(nullptr), RequestedState(0), CurrentState(0), TickCount(0), Input(0), Sounds{},
+    : Context(nullptr),
+      RequestedState(0),
+      CurrentState(0),
+      TickCount(0),
+      Input(0),
+      Sounds{},
       SoundCount(0) {
   SoundBankData = Extent{nullptr, 0};
   ClearLoadedFile(&FontFile);
@@ -178,23 +183,45 @@ void CGame::Render() { RenderFrame(Context, GetCamera()); }
 
 int32_t CGame::OnCommand(uint32_t command) {
   switch (command) {
-    case CommandPause: RequestRun(1); return 1;
-    case CommandToggle: RequestRun(-1); return 1;
-    case CommandStep: RequestRun(-2); return 1;
-    case CommandExit: End(); return 1;
-    case CommandContinue: RequestRun(0); return 1;
-    case CommandReset: Reset(); return 1;
-    default: return 0;
+    case CommandPause:
+      RequestRun(1);
+      return 1;
+    case CommandToggle:
+      RequestRun(-1);
+      return 1;
+    case CommandStep:
+      RequestRun(-2);
+      return 1;
+    case CommandExit:
+      End();
+      return 1;
+    case CommandContinue:
+      RequestRun(0);
+      return 1;
+    case CommandReset:
+      Reset();
+      return 1;
+    default:
+      return 0;
   }
 }
 
 int32_t CGame::RequestRun(int32_t request) {
   switch (request) {
-    case 0: RequestedState = CurrentState | RunBit; break;
-    case 1: RequestedState = CurrentState & ~RunBit; break;
-    case -1: RequestedState = CurrentState ^ RunBit; break;
-    case -2: RequestedState = StepBit; break;
-    default: break;
+    case 0:
+      RequestedState = CurrentState | RunBit;
+      break;
+    case 1:
+      RequestedState = CurrentState & ~RunBit;
+      break;
+    case -1:
+      RequestedState = CurrentState ^ RunBit;
+      break;
+    case -2:
+      RequestedState = StepBit;
+      break;
+    default:
+      break;
   }
   return 0;
 }

@@ -28,10 +28,10 @@ enum GameCommand : uint32_t {
 
 /// A sound request of the last tick that returned a voice (for the headless runner).
 struct TickSound {
-  uint16_t index;   ///< sound number in bank 0
-  int32_t volume;   ///< the voice's volume right after the request
-  bool placed;      ///< a position was given
-  Vec3 position;    ///< the copied position
+  uint16_t index;  ///< sound number in bank 0
+  int32_t volume;  ///< the voice's volume right after the request
+  bool placed;     ///< a position was given
+  Vec3 position;   ///< the copied position
 };
 
 /// Capacity of the per-tick sound record: one launch and one impact per ball at most.

@@ -13,8 +13,7 @@ int32_t ProfilerShowIndex = 0;
 
 namespace {
 
-constexpr uint32_t ProfilerColours[ProfilerBufferCount] = {0xFF00FF00u, 0xFF0000FFu,
-                                                           0xFF0000FFu};
+constexpr uint32_t ProfilerColours[ProfilerBufferCount] = {0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu};
 
 /// The low 32 bits of the counter now; false when it cannot be read.
 bool CounterLow(uint32_t* out) {

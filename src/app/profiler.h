@@ -18,9 +18,9 @@ struct ProfilerEntry {
 
 /// One buffer of marks; entry 0 is its start.
 struct ProfilerBuffer {
-  uint32_t BarColour;                             ///< colour of the main bar
-  int32_t Count;                                  ///< entries in use (1 after a start)
-  ProfilerEntry Entries[ProfilerEntryCapacity];   ///< the marks
+  uint32_t BarColour;                            ///< colour of the main bar
+  int32_t Count;                                 ///< entries in use (1 after a start)
+  ProfilerEntry Entries[ProfilerEntryCapacity];  ///< the marks
 };
 
 extern ProfilerBuffer ProfilerBuffers[ProfilerBufferCount];  ///< 0: tick; 1, 2: frames

@@ -11,13 +11,20 @@ namespace {
 
 uint32_t KeyBit(KeyCode key) {
   switch (key) {
-    case KeyCode::Up: return InputUp;
-    case KeyCode::Down: return InputDown;
-    case KeyCode::Left: return InputLeft;
-    case KeyCode::Right: return InputRight;
-    case KeyCode::Shift: return InputShift;
-    case KeyCode::Control: return InputControl;
-    default: return 0;
+    case KeyCode::Up:
+      return InputUp;
+    case KeyCode::Down:
+      return InputDown;
+    case KeyCode::Left:
+      return InputLeft;
+    case KeyCode::Right:
+      return InputRight;
+    case KeyCode::Shift:
+      return InputShift;
+    case KeyCode::Control:
+      return InputControl;
+    default:
+      return 0;
   }
 }
 
@@ -40,9 +47,13 @@ void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* 
   int32_t wc = (cw + ch * 4 / 3) / 2;  // corners: mean of the proposed and implied widths
   switch (edge) {
     case SizingLeft:
-    case SizingRight: r->bottom = r->top + cw * 3 / 4 + frameH; break;
+    case SizingRight:
+      r->bottom = r->top + cw * 3 / 4 + frameH;
+      break;
     case SizingTop:
-    case SizingBottom: r->right = r->left + ch * 4 / 3 + frameW; break;
+    case SizingBottom:
+      r->right = r->left + ch * 4 / 3 + frameW;
+      break;
     case SizingTopLeft:
       r->left = r->right - wc - frameW;
       r->top = r->bottom - wc * 3 / 4 - frameH;
@@ -59,7 +70,8 @@ void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* 
       r->right = r->left + wc + frameW;
       r->bottom = r->top + wc * 3 / 4 + frameH;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -92,8 +104,7 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
       }
       HaltFlags &= ~HaltMinimised;
       PlatformDefWindowProc(window, m);
-      if (context->IsReady() && context->Kind == 1)
-        context->TrySetMode(m->width, m->height, -1, 0);
+      if (context->IsReady() && context->Kind == 1) context->TrySetMode(m->width, m->height, -1, 0);
       return 0;
     case MessageKind::Paint:
       if (context->IsReady()) {

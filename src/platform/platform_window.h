@@ -25,10 +25,10 @@ enum class MessageKind : uint16_t {
   LButtonUp,
   RButtonDown,
   RButtonUp,
-  Sizing,       ///< edge; rect: the proposed outer window rectangle, which the handler may change
-  Close,        ///< a request to close; the default handling destroys the window
-  Quit,         ///< command: the exit code given to PlatformPostQuitMessage; never dispatched
-  Other,        ///< anything else the window system reports
+  Sizing,  ///< edge; rect: the proposed outer window rectangle, which the handler may change
+  Close,   ///< a request to close; the default handling destroys the window
+  Quit,    ///< command: the exit code given to PlatformPostQuitMessage; never dispatched
+  Other,   ///< anything else the window system reports
 };
 
 /// The keys the game distinguishes; every other key arrives as Other.
@@ -39,8 +39,14 @@ enum SizeKind : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 
 
 /// The border or corner being dragged in a Sizing message.
 enum SizingEdge : uint32_t {
-  SizingLeft = 1, SizingRight = 2, SizingTop = 3, SizingTopLeft = 4, SizingTopRight = 5,
-  SizingBottom = 6, SizingBottomLeft = 7, SizingBottomRight = 8,
+  SizingLeft = 1,
+  SizingRight = 2,
+  SizingTop = 3,
+  SizingTopLeft = 4,
+  SizingTopRight = 5,
+  SizingBottom = 6,
+  SizingBottomLeft = 7,
+  SizingBottomRight = 8,
 };
 
 /// A rectangle in pixels; right and bottom are exclusive.

@@ -46,8 +46,8 @@ bool DataFilePath(const char* name, char (&out)[DataPathCapacity]) {
 bool LoadArchives() {
   for (int i = 0; i < ArchiveCount; ++i) {
     char path[DataPathCapacity];
-    bool loaded = DataFilePath(ArchiveNames[i], path) &&
-                  ReadWholeFile(path, 16, &Archives[i]) != nullptr;
+    bool loaded =
+        DataFilePath(ArchiveNames[i], path) && ReadWholeFile(path, 16, &Archives[i]) != nullptr;
     if (!loaded && !LastFailure()[0]) NoteFailure("the data folder's path is too long");
     if (loaded && !ArchiveIsSound(Archives[i])) {
       NoteFailure("%s is damaged: its entry table does not fit the file", path);

@@ -25,15 +25,15 @@ bool DataFilePath(const char* name, char (&out)[DataPathCapacity]);
 
 /// Resource numbers.
 enum ResourceId : int32_t {
-  ResBallMeshes = 0,      ///< ball.bin entry 0: ball meshes by kind, then the launcher
-  ResBallTexture = 1,     ///< ball.bin entry 1
-  ResBallShadows = 2,     ///< ball.bin entry 2: ball shadow-volume meshes
-  ResFieldMesh = 3,       ///< fld.bin entry 0
-  ResFieldTexture = 4,    ///< fld.bin entry 1
-  ResFieldShadow = 5,     ///< fld.bin entry 3
-  ResCollisionMesh = 6,   ///< fld.bin entry 2
-  ResParticleTexture = 7, ///< common.bin entry 1
-  ResSoundBank = 8,       ///< common.bin entry 0
+  ResBallMeshes = 0,       ///< ball.bin entry 0: ball meshes by kind, then the launcher
+  ResBallTexture = 1,      ///< ball.bin entry 1
+  ResBallShadows = 2,      ///< ball.bin entry 2: ball shadow-volume meshes
+  ResFieldMesh = 3,        ///< fld.bin entry 0
+  ResFieldTexture = 4,     ///< fld.bin entry 1
+  ResFieldShadow = 5,      ///< fld.bin entry 3
+  ResCollisionMesh = 6,    ///< fld.bin entry 2
+  ResParticleTexture = 7,  ///< common.bin entry 1
+  ResSoundBank = 8,        ///< common.bin entry 0
 };
 
 /// Loads archives 0, 1, 2 in turn. On the first failure frees those already loaded (last

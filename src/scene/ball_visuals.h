@@ -16,13 +16,13 @@ inline constexpr Vec3 SceneLightPosition = {10.8453f, 11.763f, 3.6515f};
 
 /// The ball visuals (static storage).
 struct BallVisuals {
-  Extent meshArchive;                         ///< resource 0: ball meshes, then the launcher
-  Extent textureImage;                        ///< resource 1
-  Extent shadowArchive;                       ///< resource 2: entry 0 is the shadow volume
-  TextureGroup* texture;                      ///< made from textureImage; none when released
-  Extent meshes[BallKindCount];               ///< by kind
-  TextureGroup* textures[BallKindCount];      ///< by kind (all the ball texture)
-  Extent shadowMeshes[BallKindCount];         ///< by kind (all entry 0 of the shadow archive)
+  Extent meshArchive;                     ///< resource 0: ball meshes, then the launcher
+  Extent textureImage;                    ///< resource 1
+  Extent shadowArchive;                   ///< resource 2: entry 0 is the shadow volume
+  TextureGroup* texture;                  ///< made from textureImage; none when released
+  Extent meshes[BallKindCount];           ///< by kind
+  TextureGroup* textures[BallKindCount];  ///< by kind (all the ball texture)
+  Extent shadowMeshes[BallKindCount];     ///< by kind (all entry 0 of the shadow archive)
 };
 
 /// The game's ball visuals.

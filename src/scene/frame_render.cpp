@@ -30,7 +30,8 @@ DeviceLight SceneLight() {
   light.position[0] = SceneLightPosition.x;
   light.position[1] = SceneLightPosition.y;
   light.position[2] = SceneLightPosition.z;
-  light.range = static_cast<float>(std::sqrt(static_cast<double>(std::numeric_limits<float>::max())));
+  light.range =
+      static_cast<float>(std::sqrt(static_cast<double>(std::numeric_limits<float>::max())));
   light.attenuation0 = 1.0f;
   return light;
 }

@@ -1,7 +1,8 @@
 // The tick clock: due ticks, the skipped backlog, failing counters, the frame-rate average.
+#include "app/frame_clock.h"
+
 #include <gtest/gtest.h>
 
-#include "app/frame_clock.h"
 #include "platform/headless/headless.h"
 
 namespace {

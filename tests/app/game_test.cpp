@@ -20,8 +20,8 @@ TEST_F(GameTest, RequestsStartFromTheCurrentStateSoOnlyTheLastCounts) {
     int32_t request;
     int32_t requested;
   } cases[] = {
-      {0, 0, 1}, {2, 0, 3}, {1, 1, 0}, {3, 1, 2}, {1, -1, 0}, {0, -1, 1},
-      {1, -2, 2}, {0, -2, 2}, {1, 7, 5},  // an unknown request leaves it as it was (5)
+      {0, 0, 1},  {2, 0, 3},  {1, 1, 0},  {3, 1, 2}, {1, -1, 0},
+      {0, -1, 1}, {1, -2, 2}, {0, -2, 2}, {1, 7, 5},  // an unknown request leaves it as it was (5)
   };
   CGame* game = GetGame();
   for (const auto& c : cases) {

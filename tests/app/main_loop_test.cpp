@@ -25,8 +25,8 @@ class ScopedDirectory {
 };
 
 fs::path EmptyDirectory(const char* name) {
-  fs::path dir = fs::temp_directory_path() / (std::string("kulo01-") + name + "-" +
-                                              std::to_string(getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / (std::string("kulo01-") + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

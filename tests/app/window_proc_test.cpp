@@ -147,8 +147,8 @@ TEST_F(WindowProcTest, CommandsReachTheGameAndExitClosesTheWindow) {
   Send(Key(MessageKind::KeyDown, KeyCode::F2));
   EXPECT_EQ(game->RequestedState, RunBit);
   game->RequestedState = 0;
-  Send(Command(CommandToggle));        // only the right button toggles
-  Send(Command(CommandDisplayMode));   // not a command here
+  Send(Command(CommandToggle));            // only the right button toggles
+  Send(Command(CommandDisplayMode));       // not a command here
   Send(Command(0x10000u | CommandPause));  // the high half is ignored
   EXPECT_EQ(game->RequestedState, 0);
   Send(At(MessageKind::RButtonDown));

@@ -28,8 +28,8 @@ std::vector<uint8_t> TriangleMesh() {
   put32(12, 16);  // first batch
   put32(16, 64);  // batch size
   put16(20, 0x002);
-  put16(28, 3);   // vertices
-  put16(30, 1);   // at batch + 16
+  put16(28, 3);  // vertices
+  put16(30, 1);  // at batch + 16
   const float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   std::memcpy(&m[32], v, sizeof v);
   return m;

@@ -14,9 +14,7 @@ struct PlatformFile {
 namespace {
 thread_local char Error[256] = "";
 
-void SetError(int code) {
-  std::snprintf(Error, sizeof Error, "%s", std::strerror(code));
-}
+void SetError(int code) { std::snprintf(Error, sizeof Error, "%s", std::strerror(code)); }
 
 bool EndsWith(const char* text, const std::string& suffix) {
   size_t n = std::strlen(text);

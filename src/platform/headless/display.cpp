@@ -50,7 +50,7 @@ struct DisplayState {
   int32_t failWidth, failHeight;
   int32_t refused[RefusedCapacity][3];
   int refusedCount;
-  bool modeRefused;  ///< the last mode set was refused: a full-screen primary fails
+  bool modeRefused;                 ///< the last mode set was refused: a full-screen primary fails
   PlatformWindow* exclusiveWindow;  ///< the window that owns the screen in full screen
   HeadlessDisplayInfo info;
 };
@@ -341,7 +341,8 @@ bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t hei
   // The window that owns the screen is made to cover it, as a window system does when the
   // screen's mode changes under a full-screen program (its move and size reach the window
   // procedure now).
-  if (State.exclusiveWindow) PlatformSetWindowPos(State.exclusiveWindow, 0, 0, width, height, false);
+  if (State.exclusiveWindow)
+    PlatformSetWindowPos(State.exclusiveWindow, 0, 0, width, height, false);
   return true;
 }
 

@@ -10,11 +10,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
-#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
