@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/audio_rules.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/platform_audio.h"
@@ -408,7 +409,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   bool ok = LiveStatic(buffer) && offset < buffer->samples->size;
   if (ok) {
-    uint32_t at = offset - offset % AudioFrameBytes(buffer->format);
+    uint32_t at = AudioFrameStart(offset, buffer->format);
     Advance(buffer);
     if (buffer->playing) {
       buffer->startTick = State.ticks;
@@ -430,9 +431,7 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->volume = volume < AudioVolumeMin   ? AudioVolumeMin
-                     : volume > AudioVolumeMax ? AudioVolumeMax
-                                               : volume;
+    buffer->volume = AudioClampVolume(volume);
   }
   return Record(HeadlessAudioCall::SetVolume, ok, buffer, volume);
 }
@@ -440,10 +439,7 @@ bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->frequency = frequency == 0                  ? buffer->format.samplesPerSecond
-                        : frequency < AudioFrequencyMin ? AudioFrequencyMin
-                        : frequency > AudioFrequencyMax ? AudioFrequencyMax
-                                                        : frequency;
+    buffer->frequency = AudioPlayingFrequency(frequency, buffer->format.samplesPerSecond);
   }
   return Record(HeadlessAudioCall::SetFrequency, ok, buffer, frequency);
 }
