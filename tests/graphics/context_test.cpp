@@ -21,8 +21,10 @@ TEST_F(ContextTest, WindowedSizeIsTheLargestFourToThreeInsideThreeQuartersOfTheD
   };
   for (const Case& c : cases) {
     HeadlessReset();
-    HeadlessSetDesktopSize(c.desktopWidth, c.desktopHeight);
     CD3DContext& context = Make();
+    // The desktop is asked when the main window is made, not when the context is.
+    HeadlessSetDesktopSize(c.desktopWidth, c.desktopHeight);
+    ASSERT_TRUE(context.CreateMainWindow(0, "C", "Kulo01", 0));
     EXPECT_EQ(context.Width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
     EXPECT_EQ(context.Height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
     EXPECT_EQ(context.WindowedWidth, c.width);

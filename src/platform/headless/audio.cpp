@@ -242,6 +242,12 @@ AudioDevice* PlatformAudioOpen() {
   return &State.device;
 }
 
+bool PlatformAudioBeginUpdate(AudioDevice* device) {
+  if (!LiveDevice(device)) return false;
+  ++State.ticks;  // not recorded: the clock's advance is not a call a test reads back
+  return true;
+}
+
 void PlatformAudioClose(AudioDevice* device) {
   if (!LiveDevice(device)) return;
   Record(HeadlessAudioCall::Close, true);
@@ -461,10 +467,7 @@ bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   bool ok = listener == &State.listener && listener->live;
   float v[3] = {x, y, z};
-  if (ok) {
-    ++State.ticks;  // one update of the sound system begins
-    std::memcpy(listener->position, v, sizeof(v));
-  }
+  if (ok) std::memcpy(listener->position, v, sizeof(v));
   return Record(HeadlessAudioCall::ListenerPosition, ok, nullptr, 0, v, 3);
 }
 

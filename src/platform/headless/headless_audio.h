@@ -2,8 +2,8 @@
 // in ticks, records the calls made to it and fails where a test tells it to. Only tests and
 // the headless runner include this.
 //
-// Time: the device's clock advances by one tick (1/60 s) each time the listener's position is
-// set, which the sound system does once at the start of every update. A buffer started at tick
+// Time: the device's clock advances by one tick (1/60 s) at each PlatformAudioBeginUpdate,
+// which the sound system calls once at the start of every update. A buffer started at tick
 // T with B bytes left to play at A bytes per second reports playing while (t - T) x A < B x 60,
 // so it plays for ceil(60 B / A) updates, counting the one that started it.
 #pragma once

@@ -322,6 +322,12 @@ AudioDevice* PlatformAudioOpen() {
   return &Device;
 }
 
+bool PlatformAudioBeginUpdate(AudioDevice* device) {
+  if (!LiveDevice(device)) return false;
+  KeepTime();
+  return true;
+}
+
 void PlatformAudioClose(AudioDevice* device) {
   if (!LiveDevice(device)) return;
   for (AudioBuffer& buffer : Buffers) {
@@ -554,7 +560,6 @@ bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z
 
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   if (listener != &Listener || !Listener.live || !Device.context) return false;
-  KeepTime();
   alGetError();
   alListener3f(AL_POSITION, x, y, -z);
   return AlOk();
