@@ -20,7 +20,8 @@ class CCamera {
   /// One tick: rebuilds Projection, moves Eye by the held keys of input, rebuilds View.
   void Update(uint32_t input);
 
-  /// Hands View and Projection to the device with an identity world (drawing side).
+  /// Hands View and Projection to the context's device with an identity world (drawing side:
+  /// the camera's library sits above the graphics context's, so both live in camera.cpp).
   void Apply();
   /// The same with the given world matrix.
   void ApplyWorld(const Mat4* world);
@@ -37,7 +38,3 @@ extern const Mat4 DefaultTarget;
 
 /// The static camera (the most recently constructed CCamera).
 CCamera* GetCamera();
-
-/// Once per tick, running or paused: CCamera::Update with the tick's input word, then the
-/// sound listener follows the new view.
-void CameraTick(int32_t running, uint32_t input);

@@ -76,6 +76,10 @@ class CGame {
 /// The static game object.
 CGame* GetGame();
 
+/// Once per tick, running or paused: CCamera::Update with the tick's input word, then the
+/// sound listener follows the new view.
+void CameraTick(int32_t running, uint32_t input);
+
 /// The font file, read whole at start-up.
 extern LoadedFile FontFile;
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-/// Input bit of the left mouse button.
-constexpr uint32_t LaunchButton = 0x100;
 /// Sound of a launch, of a field impact and of a ball impact.
 constexpr uint16_t LaunchSound = 4, FieldSound = 0, BallSound = 1;
 // Plain decimal constants are doubles, as the expressions they enter are formed in double; the

@@ -67,11 +67,9 @@ struct AudioState {
   Fault faults[static_cast<int>(HeadlessAudioFault::Count)];
   int64_t ticks;
   uint32_t level;
-  PlatformWindow* window;
   AudioFormat mixFormat;
   HeadlessAudioEntry calls[HeadlessAudioCallCapacity];
   int32_t callCount;
-  int64_t dropped;
 };
 
 AudioState State;
@@ -98,10 +96,7 @@ bool Fails(HeadlessAudioFault which) {
 
 bool Record(HeadlessAudioCall call, bool ok, const AudioBuffer* buffer = nullptr, int64_t value = 0,
             const float* v = nullptr, int n = 0) {
-  if (State.callCount == HeadlessAudioCallCapacity) {
-    ++State.dropped;
-    return ok;
-  }
+  if (State.callCount == HeadlessAudioCallCapacity) return ok;
   HeadlessAudioEntry& entry = State.calls[State.callCount++];
   entry = HeadlessAudioEntry{};
   entry.call = call;
@@ -203,7 +198,6 @@ int32_t HeadlessAudioLiveBuffers() {
 bool HeadlessAudioDeviceOpen() { return State.device.open; }
 AudioFormat HeadlessAudioMixFormat() { return State.mixFormat; }
 uint32_t HeadlessAudioCooperativeLevel() { return State.level; }
-PlatformWindow* HeadlessAudioWindow() { return State.window; }
 
 void HeadlessAudioListener(float position[3], float front[3], float top[3]) {
   for (int i = 0; i < 3; ++i) {
@@ -215,11 +209,7 @@ void HeadlessAudioListener(float position[3], float front[3], float top[3]) {
 
 const HeadlessAudioEntry* HeadlessAudioCalls() { return State.calls; }
 int32_t HeadlessAudioCallCount() { return State.callCount; }
-int64_t HeadlessAudioCallsDropped() { return State.dropped; }
-void HeadlessAudioClearCalls() {
-  State.callCount = 0;
-  State.dropped = 0;
-}
+void HeadlessAudioClearCalls() { State.callCount = 0; }
 
 int32_t HeadlessAudioCountCalls(HeadlessAudioCall call, int32_t buffer) {
   int32_t n = 0;
@@ -260,13 +250,10 @@ void PlatformAudioClose(AudioDevice* device) {
   State.device.open = false;
 }
 
-bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow* window,
+bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow*,
                                       AudioCooperation level) {
   bool ok = LiveDevice(device) && !Fails(HeadlessAudioFault::CooperativeLevel);
-  if (ok) {
-    State.level = level;
-    State.window = window;
-  }
+  if (ok) State.level = level;
   return Record(HeadlessAudioCall::CooperativeLevel, ok, nullptr, level);
 }
 

@@ -34,7 +34,6 @@ struct DeviceState {
   bool failGet3D;
   bool failKind[static_cast<int>(DeviceCallKind::Count)];
   int callCount;
-  int dropped;
   int vertexUsed;
   int indexUsed;
 };
@@ -78,11 +77,7 @@ bool Fails(DeviceCallKind kind) { return State.failKind[static_cast<int>(kind)];
 DeviceCall& Record(DeviceCallKind kind) {
   static DeviceCall scratch;
   DeviceCall* c = &scratch;
-  if (State.callCount < HeadlessCallCapacity) {
-    c = &Store.calls[State.callCount++];
-  } else {
-    ++State.dropped;
-  }
+  if (State.callCount < HeadlessCallCapacity) c = &Store.calls[State.callCount++];
   std::memset(c, 0, sizeof *c);
   c->kind = kind;
   c->failed = Fails(kind);
@@ -200,10 +195,8 @@ const DeviceCall& HeadlessCall(int i) {
   static const DeviceCall none = {};
   return i >= 0 && i < State.callCount ? Store.calls[i] : none;
 }
-int HeadlessDroppedCalls() { return State.dropped; }
 void HeadlessClearCalls() {
   State.callCount = 0;
-  State.dropped = 0;
   State.vertexUsed = 0;
   State.indexUsed = 0;
 }

@@ -35,7 +35,6 @@ struct WindowState {
   Scheduled scheduled[ScheduleCapacity] = {};
   int scheduledCount = 0;
   int64_t waitCount = 0;
-  int64_t waitedTime = 0;
 };
 
 WindowState State;
@@ -85,7 +84,6 @@ void HeadlessScheduleMessage(int64_t at, const Message& message) {
 
 int HeadlessQueuedMessages() { return QueuedMessageCount(); }
 int64_t HeadlessWaitCount() { return State.waitCount; }
-int64_t HeadlessWaitedTime() { return State.waitedTime; }
 void HeadlessSetDesktopSize(int32_t width, int32_t height) {
   State.desktopWidth = width;
   State.desktopHeight = height;
@@ -194,9 +192,6 @@ void PlatformWaitMessage(int64_t deadline) {
   if (State.scheduledCount > 0 && State.scheduled[0].at < target) target = State.scheduled[0].at;
   if (target == INT64_MAX) return;  // nothing will ever arrive: return rather than hang
   int64_t now = HeadlessCounter();
-  if (target > now) {
-    State.waitedTime += target - now;
-    HeadlessSetCounter(target);
-  }
+  if (target > now) HeadlessSetCounter(target);
   PostDue();
 }

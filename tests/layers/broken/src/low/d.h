@@ -1,0 +1,4 @@
+// Low: includes a header no part names.
+#pragma once
+#include <cstdint>
+#include "nowhere/x.h"
