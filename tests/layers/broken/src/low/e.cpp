@@ -1,4 +1,4 @@
 // Low: its own part and a system header are fine.
-#include "low/a.h"
-
 #include <cstdio>
+
+#include "low/a.h"
