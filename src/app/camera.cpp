@@ -15,9 +15,6 @@ const Mat4 DefaultTarget = Mat4Identity;
 
 namespace {
 
-/// The camera constructed last.
-CCamera* Current = nullptr;
-
 /// The world's up direction.
 constexpr Vec3 WorldUp = {0.0f, 1.0f, 0.0f};
 
@@ -42,13 +39,9 @@ void MoveEye(Vec3* eye, float scale, const Vec3& axis) {
 
 }  // namespace
 
-CCamera::CCamera() : Context(nullptr), Projection{}, View{}, Target(nullptr), Eye{0, 0, 0} {
-  Current = this;
-}
+CCamera::CCamera() : Context(nullptr), Projection{}, View{}, Target(nullptr), Eye{0, 0, 0} {}
 
-CCamera::~CCamera() {
-  if (Current == this) Current = nullptr;
-}
+CCamera::~CCamera() {}
 
 void CCamera::Attach(CD3DContext* context) {
   Context = context;
@@ -115,5 +108,3 @@ void CCamera::ApplyWorld(const Mat4* world) {
   Context->SetTransforms(&View, world);
   PlatformSetTransform(Context->Device, TransformProjection, &Projection.m[0][0]);
 }
-
-CCamera* GetCamera() { return Current; }

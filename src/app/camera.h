@@ -1,5 +1,5 @@
-// The scene's one camera: orbits its target with the arrow keys, zooms with Shift, and
-// rebuilds its projection and view every tick.
+// The scene's one camera: orbits its target with the arrow keys, zooms with Shift, rebuilds
+// its projection and view every tick, and hands them to its graphics context for drawing.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 
 class CD3DContext;
 
-/// The camera. One static instance exists (see GetCamera).
+/// The camera. One static instance exists (GetCamera, app/statics.h).
 class CCamera {
  public:
   CCamera();
@@ -35,6 +35,3 @@ class CCamera {
 
 /// The identity matrix the game makes the camera's target.
 extern const Mat4 DefaultTarget;
-
-/// The static camera (the most recently constructed CCamera).
-CCamera* GetCamera();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/input.h"
+#include "app/statics.h"
 #include "graphics/graphics_fixture.h"
 
 namespace {
