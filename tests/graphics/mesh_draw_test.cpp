@@ -9,15 +9,7 @@
 
 namespace {
 
-class MeshDrawTest : public GraphicsTest {
- protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(PlatformBeginScene(ctx->Device));
-    HeadlessClearCalls();
-  }
-};
+using MeshDrawTest = DrawingTest;
 
 DeviceMaterial Material(float base) {
   DeviceMaterial m;

@@ -9,15 +9,7 @@
 
 namespace {
 
-class FieldDrawTest : public GraphicsTest {
- protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(PlatformBeginScene(ctx->Device));
-    HeadlessClearCalls();
-  }
-};
+using FieldDrawTest = DrawingTest;
 
 TEST_F(FieldDrawTest, FieldAndLauncherDrawTheirMeshesThroughTheCamera) {
   TestBatch b;
