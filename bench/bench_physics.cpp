@@ -96,7 +96,7 @@ void PhysicsTick16Balls(benchmark::State& state) {
   for (int tick = 0; tick < 16 * 6 + 30; ++tick) {
     const float x = 0.45f * static_cast<float>((tick % 7) - 3) / 3.0f;
     const float y = 0.45f * static_cast<float>((tick % 5) - 2) / 2.0f;
-    PhysicsTick(true, PhysicsInput{tick % 6 == 0 ? 0x100u : 0u, x, y, &view}, none);
+    PhysicsTick(true, PhysicsInput{tick % 6 == 0 ? LaunchButton : 0u, x, y, &view}, none);
   }
   const BallPool start = Balls;
   int active = 0;

@@ -1,21 +1,19 @@
 // The scene's camera: once per tick a fixed perspective projection, a move of the eye by the
 // held arrow keys (an orbit around the target, or nearer and further with Shift, nothing
-// with Ctrl), and the view matrix looking from the eye at the target.
+// with Ctrl), and the view matrix looking from the eye at the target; and the hand-over of
+// its matrices to its graphics context for drawing.
 #include "app/camera.h"
 
 #include <cmath>
 
 #include "app/input_bits.h"
+#include "graphics/d3d_context.h"
 #include "math/matrix.h"
 #include "math/vector.h"
-#include "sound/sound_system.h"
 
 const Mat4 DefaultTarget = Mat4Identity;
 
 namespace {
-
-/// The camera constructed last.
-CCamera* Current = nullptr;
 
 /// The world's up direction.
 constexpr Vec3 WorldUp = {0.0f, 1.0f, 0.0f};
@@ -41,13 +39,9 @@ void MoveEye(Vec3* eye, float scale, const Vec3& axis) {
 
 }  // namespace
 
-CCamera::CCamera() : Context(nullptr), Projection{}, View{}, Target(nullptr), Eye{0, 0, 0} {
-  Current = this;
-}
+CCamera::CCamera() : Context(nullptr), Projection{}, View{}, Target(nullptr), Eye{0, 0, 0} {}
 
-CCamera::~CCamera() {
-  if (Current == this) Current = nullptr;
-}
+CCamera::~CCamera() {}
 
 void CCamera::Attach(CD3DContext* context) {
   Context = context;
@@ -103,11 +97,14 @@ void CCamera::Update(uint32_t input) {
   View.m[3][2] = -eyeInView.z;
 }
 
-CCamera* GetCamera() { return Current; }
+void CCamera::Apply() {
+  if (!Context) return;
+  Context->SetTransforms(&View, nullptr);
+  PlatformSetTransform(Context->Device, TransformProjection, &Projection.m[0][0]);
+}
 
-void CameraTick(int32_t running, uint32_t input) {
-  (void)running;  // the camera moves while paused too
-  CCamera* camera = GetCamera();
-  camera->Update(input);
-  GetSoundSystem()->SetListenerFromView(&camera->View);
+void CCamera::ApplyWorld(const Mat4* world) {
+  if (!Context) return;
+  Context->SetTransforms(&View, world);
+  PlatformSetTransform(Context->Device, TransformProjection, &Projection.m[0][0]);
 }

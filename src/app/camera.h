@@ -1,5 +1,5 @@
-// The scene's one camera: orbits its target with the arrow keys, zooms with Shift, and
-// rebuilds its projection and view every tick.
+// The scene's one camera: orbits its target with the arrow keys, zooms with Shift, rebuilds
+// its projection and view every tick, and hands them to its graphics context for drawing.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 
 class CD3DContext;
 
-/// The camera. One static instance exists (see GetCamera).
+/// The camera. One static instance exists (GetCamera, app/statics.h).
 class CCamera {
  public:
   CCamera();
@@ -20,7 +20,8 @@ class CCamera {
   /// One tick: rebuilds Projection, moves Eye by the held keys of input, rebuilds View.
   void Update(uint32_t input);
 
-  /// Hands View and Projection to the device with an identity world (drawing side).
+  /// Hands View and Projection to the context's device with an identity world (drawing side:
+  /// the camera's library sits above the graphics context's, so both live in camera.cpp).
   void Apply();
   /// The same with the given world matrix.
   void ApplyWorld(const Mat4* world);
@@ -34,10 +35,3 @@ class CCamera {
 
 /// The identity matrix the game makes the camera's target.
 extern const Mat4 DefaultTarget;
-
-/// The static camera (the most recently constructed CCamera).
-CCamera* GetCamera();
-
-/// Once per tick, running or paused: CCamera::Update with the tick's input word, then the
-/// sound listener follows the new view.
-void CameraTick(int32_t running, uint32_t input);

@@ -53,6 +53,10 @@ int32_t MenuCommand(uint32_t command) { return GetGame()->OnCommand(command); }
 
 constexpr MenuHost GameMenuHost = {MenuCommand, ApplyDisplayMode};
 
+// The menu issues the game's commands under its own names.
+static_assert(MenuCommandContinue == CommandContinue);
+static_assert(MenuCommandExit == CommandExit);
+
 }  // namespace
 
 CGame::CGame()
@@ -75,7 +79,8 @@ bool LoadFieldAssets() {
   Field.shadowMesh = GetResource(ResFieldShadow);
   Field.collisionMesh = GetResource(ResCollisionMesh);
   CD3DContext* context = GetGame()->Context;
-  Field.texture = context->CreateTexture(Field.textureImage, 0x301);
+  Field.texture = context->CreateTexture(Field.textureImage,
+                                         TextureArchive | TextureCompressed | TextureLayoutChain);
   if (!Field.texture) {
     NoteFailure("cannot make the field texture (data/fld.bin entry 1)");
     return false;
@@ -180,6 +185,13 @@ int32_t CGame::Tick() {
 }
 
 void CGame::Render() { RenderFrame(Context, GetCamera()); }
+
+void CameraTick(int32_t running, uint32_t input) {
+  (void)running;  // the camera moves while paused too
+  CCamera* camera = GetCamera();
+  camera->Update(input);
+  GetSoundSystem()->SetListenerFromView(&camera->View);
+}
 
 int32_t CGame::OnCommand(uint32_t command) {
   switch (command) {

@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "app/statics.h"
 #include "math/types.h"
 #include "resource/file_loader.h"
-
-class CD3DContext;
 
 /// Run-state bits.
 enum RunStateBit : int32_t {
@@ -37,7 +36,7 @@ struct TickSound {
 /// Capacity of the per-tick sound record: one launch and one impact per ball at most.
 inline constexpr int TickSoundCapacity = 32;
 
-/// The game object. One static instance exists (see GetGame).
+/// The game object. One static instance exists (GetGame, app/statics.h).
 class CGame {
  public:
   CGame();
@@ -73,8 +72,9 @@ class CGame {
   int32_t SoundCount;                   ///< entries of Sounds in use
 };
 
-/// The static game object.
-CGame* GetGame();
+/// Once per tick, running or paused: CCamera::Update with the tick's input word, then the
+/// sound listener follows the new view.
+void CameraTick(int32_t running, uint32_t input);
 
 /// The font file, read whole at start-up.
 extern LoadedFile FontFile;

@@ -1,6 +1,14 @@
 // The input words, the cursor values and the per-tick latch.
 #include "app/input.h"
 
+#include "app/input_bits.h"
+#include "overlay/menu.h"
+#include "physics/physics_tick.h"
+
+// The layers below read the left button's bit under their own names.
+static_assert(LaunchButton == InputLeftButton);
+static_assert(MenuButton == InputLeftButton);
+
 uint32_t HaltFlags = 0;
 uint32_t InputHeld = 0;
 uint32_t InputLatched = 0;

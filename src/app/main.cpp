@@ -24,12 +24,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kulo01: unknown option '%s' (try --help)\n", argv[1]);
     return 2;
   }
-#ifdef KULO01_NO_REAL_BACKEND
-  std::fprintf(stderr,
-               "kulo01: this build has no window backend yet (SDL2, OpenGL and OpenAL); "
-               "only the headless runner kulo01-sim can run the game\n");
-  return 1;
-#else
   return AppMain(0);
-#endif
 }

@@ -3,13 +3,10 @@
 #pragma once
 #include <cstdint>
 
-class CD3DContext;
+#include "app/statics.h"
 
 /// Most ticks run in one batch; the rest of a backlog is dropped.
 inline constexpr int32_t MaxTicksPerBatch = 5;
-
-/// The static graphics context.
-CD3DContext* GetD3DContext();
 
 /// Start-up steps 1 to 12. False on failure, after the shutdown path; the failure is noted
 /// (see LastFailure) so that the caller can name it.

@@ -2,7 +2,6 @@
 // overlay. Buffer 0 times one tick; buffers 1 and 2 take turns recording a frame.
 #include "app/profiler.h"
 
-#include "app/main_loop.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
 #include "platform/platform_clock.h"

@@ -1,8 +1,9 @@
 // The four long-lived objects, defined together so that they are constructed in this order
 // and destroyed in the reverse one: graphics context, sound system, game, camera.
+#include "app/statics.h"
+
 #include "app/camera.h"
 #include "app/game.h"
-#include "app/main_loop.h"
 #include "graphics/d3d_context.h"
 #include "sound/sound_system.h"
 
@@ -14,4 +15,6 @@ CCamera Camera;
 }  // namespace
 
 CD3DContext* GetD3DContext() { return &D3DContext; }
+CSoundSystem* GetSoundSystem() { return &SoundSystem; }
 CGame* GetGame() { return &Game; }
+CCamera* GetCamera() { return &Camera; }

@@ -104,7 +104,8 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
       }
       HaltFlags &= ~HaltMinimised;
       PlatformDefWindowProc(window, m);
-      if (context->IsReady() && context->Kind == 1) context->TrySetMode(m->width, m->height, -1, 0);
+      if (context->IsReady() && context->Kind == WindowKindWindowed)
+        context->TrySetMode(m->width, m->height, -1, 0);
       return 0;
     case MessageKind::Paint:
       if (context->IsReady()) {
@@ -161,7 +162,7 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
       PlatformReleaseCapture();
       return 0;
     case MessageKind::Sizing:
-      if (context->IsReady() && context->Kind == 1) {
+      if (context->IsReady() && context->Kind == WindowKindWindowed) {
         WindowRect outer = PlatformGetWindowRect(window);
         WindowRect client = PlatformGetClientRect(window);
         int32_t frameW = (outer.right - outer.left) - (client.right - client.left);

@@ -75,11 +75,8 @@ CD3DContext::CD3DContext()
       GroupHead(-1),
       SlotTable{},
       GroupPool{} {
-  int32_t desktopWidth = 0, desktopHeight = 0;
-  PlatformDesktopSize(&desktopWidth, &desktopHeight);
-  WindowedSizeForDesktop(desktopWidth, desktopHeight, &Width, &Height);
-  WindowedWidth = Width;
-  WindowedHeight = Height;
+  // The windowed size waits for the main window (InitWindowedSize): a context made in static
+  // storage asks nothing of the window system before the program runs.
   InitTextureTable();
   Clock.Rate = 30;
   ResetTransforms();
@@ -99,8 +96,17 @@ void CD3DContext::ResetTransforms() {
   LightIsPosition = 0;
 }
 
+void CD3DContext::InitWindowedSize() {
+  int32_t desktopWidth = 0, desktopHeight = 0;
+  PlatformDesktopSize(&desktopWidth, &desktopHeight);
+  WindowedSizeForDesktop(desktopWidth, desktopHeight, &Width, &Height);
+  WindowedWidth = Width;
+  WindowedHeight = Height;
+}
+
 bool CD3DContext::CreateMainWindow(int32_t showCommand, const char* className, const char* title,
                                    int32_t kind) {
+  if (WindowedWidth == 0) InitWindowedSize();
   if (kind != 0) Kind = kind;
   if (Kind == WindowKindFullScreen) {
     int32_t screenWidth = 0, screenHeight = 0;

@@ -64,16 +64,21 @@ struct TextureFormatQuery {
 /// The graphics context. One static instance exists.
 class CD3DContext {
  public:
-  /// Windowed 4:3 size from the desktop, an empty texture table, clock rate 30, identity
-  /// transforms and the light pointing up.
+  /// No size yet (see InitWindowedSize), an empty texture table, clock rate 30, identity
+  /// transforms and the light pointing up. Asks nothing of the platform.
   CD3DContext();
   /// Shutdown, then frees the mode list.
   virtual ~CD3DContext();
 
   // --- Window, display and modes ---
 
+  /// Takes the windowed size from the desktop (WindowedSizeForDesktop): Width and Height, and
+  /// the windowed entry's WindowedWidth and WindowedHeight. The first CreateMainWindow does it.
+  void InitWindowedSize();
+
   /// Creates the main window of the given class and title; kind 0 keeps Kind. Windowed, its
-  /// client area is Width x Height; full screen, a popup over the desktop.
+  /// client area is Width x Height (taken from the desktop the first time); full screen, a
+  /// popup over the desktop.
   bool CreateMainWindow(int32_t showCommand, const char* className, const char* title,
                         int32_t kind);
   /// Creates the display, the display-mode list and the surfaces of the current kind.

@@ -1,8 +1,6 @@
-// The field's loaded assets: its drawn mesh, texture, shadow volume and collision mesh, and
-// the two fixed draws of the field.
+// The field's loaded assets: its drawn mesh, texture, shadow volume and collision mesh (the
+// scene draws them: scene/field_draw.h).
 #pragma once
-#include <cstdint>
-
 #include "resource/extent.h"
 
 struct TextureGroup;
@@ -18,10 +16,3 @@ struct FieldAssets {
 
 /// The game's field.
 extern FieldAssets Field;
-
-/// The camera's transforms with an identity world, then the field mesh with its texture, on
-/// the camera's context: the result of CD3DContext::DrawMesh (-1 without camera or context).
-int32_t DrawField();
-
-/// The same for the field's shadow volume, with no texture group.
-int32_t DrawFieldShadowVolume();

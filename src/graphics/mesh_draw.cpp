@@ -1,9 +1,7 @@
 // Mesh drawing: the world and view bookkeeping, the light vector, the default device state,
-// the batch walk with its commands, materials and highlight coordinates, and the camera's two
-// transform operations.
+// and the batch walk with its commands, materials and highlight coordinates.
 #include <cstring>
 
-#include "app/camera.h"
 #include "graphics/d3d_context.h"
 #include "graphics/mesh_format.h"
 #include "math/matrix.h"
@@ -160,16 +158,4 @@ int32_t CD3DContext::DrawMesh(Extent mesh, const TextureGroup* group) {
     if (i + 1 < count && !NextMeshBatch(b, &offset)) return -1;
   }
   return 0;
-}
-
-void CCamera::Apply() {
-  if (!Context) return;
-  Context->SetTransforms(&View, nullptr);
-  SetTransform(Context->Device, TransformProjection, Projection);
-}
-
-void CCamera::ApplyWorld(const Mat4* world) {
-  if (!Context) return;
-  Context->SetTransforms(&View, world);
-  SetTransform(Context->Device, TransformProjection, Projection);
 }

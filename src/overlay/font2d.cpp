@@ -8,6 +8,9 @@
 
 namespace {
 
+/// Texture-group flags of the font image: one compressed chain of images.
+constexpr uint32_t FontTextureFlags = TextureCompressed | TextureLayoutChain;
+
 TextureGroup* FontGroup = nullptr;
 TextStyle Current = DefaultTextStyle;
 

@@ -14,9 +14,6 @@ inline constexpr int32_t VirtualScreenHeight = 480;
 /// Overlay units to back-buffer pixels per pixel of width and of height (1/640, 1/480).
 inline constexpr float VirtualScreenScaleX = 0.0015625f;
 inline constexpr float VirtualScreenScaleY = 0.0020833334f;
-
-/// Texture-group flags of the font image: one compressed chain of images.
-inline constexpr uint32_t FontTextureFlags = 0x101;
 /// The font is a 16 x 16 grid of glyph cells, one per byte value.
 inline constexpr int32_t FontGridSize = 16;
 

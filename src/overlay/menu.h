@@ -21,9 +21,10 @@ struct MenuHost {
   bool (*applyDisplayMode)(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
 };
 
-/// The input bit of the left mouse button: a click when pressed, a drag while held.
+/// The input bit of the left mouse button: a click when pressed, a drag while held (the
+/// application ties it to its input word).
 inline constexpr uint32_t MenuButton = 0x100;
-/// Game commands the menu issues.
+/// Game commands the menu issues (the application ties them to its command numbers).
 inline constexpr uint32_t MenuCommandContinue = 40005;
 inline constexpr uint32_t MenuCommandExit = 40004;
 

@@ -104,7 +104,7 @@ const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t 
     const DisplayMode* mode = context ? context->GetMode(sub) : nullptr;
     if (!mode) return nullptr;
     if (rowFlags && context->IsCurrentMode(*mode)) *rowFlags |= 1u;
-    if (mode->Kind == 1) {
+    if (mode->Kind == WindowKindWindowed) {
       std::snprintf(RowTextBuffer, sizeof RowTextBuffer, "%dx%d:Win", int{mode->Width},
                     int{mode->Height});
     } else {

@@ -38,8 +38,6 @@ uint32_t BallRandomDraw() {
   return (RandomState >> 16) & 0x7fff;
 }
 
-uint32_t BallRandomState() { return RandomState; }
-
 void SetBallRandomState(uint32_t state) { RandomState = state; }
 
 bool BallIsActive(const Ball& ball) { return (ball.flags & BallActive) != 0; }

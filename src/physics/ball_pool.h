@@ -82,6 +82,5 @@ inline void BallSetPosition(Ball* ball, const Vec3& position) {
 /// It starts at 1 and nothing in the game reseeds it.
 uint32_t BallRandomDraw();
 
-/// The random source's state, and setting it (for replaying a run inside one process).
-uint32_t BallRandomState();
+/// Sets the random source's state (tests start each run from the game's own 1).
 void SetBallRandomState(uint32_t state);

@@ -5,9 +5,13 @@
 
 #include "math/types.h"
 
+/// The input bit that launches a ball: the left mouse button's bit of the input word (the
+/// application ties the two together).
+inline constexpr uint32_t LaunchButton = 0x100;
+
 /// What a tick reads from outside the simulation.
 struct PhysicsInput {
-  uint32_t pressed;  ///< the tick's newly pressed input bits (0x100 launches)
+  uint32_t pressed;  ///< the tick's newly pressed input bits (LaunchButton launches)
   float aimX, aimY;  ///< cursor relative to the client centre, -1..+1
   const Mat4* view;  ///< the camera's view matrix (of the previous tick)
 };

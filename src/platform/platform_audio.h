@@ -74,6 +74,11 @@ enum AudioSpeakers : uint32_t { AudioSpeakersMono = 1, AudioSpeakersStereo = 2 }
 /// Opens the default sound device. None when no device can be opened.
 AudioDevice* PlatformAudioOpen();
 
+/// One update of the program's sounds begins (the sound system calls it first in every
+/// update, before the listener and the buffers are set): a device that keeps its own time
+/// moves on to the update's. False when the device is not open.
+bool PlatformAudioBeginUpdate(AudioDevice* device);
+
 /// Closes the device. Buffers and listener are to be released first; any still left are
 /// released here. None is allowed.
 void PlatformAudioClose(AudioDevice* device);

@@ -3,11 +3,10 @@
 
 #include "app/camera.h"
 #include "graphics/d3d_context.h"
-#include "graphics/field_assets.h"
-#include "graphics/model_registry.h"
 #include "math/vector.h"
 #include "physics/ball_pool.h"
 #include "resource/archives.h"
+#include "scene/model_registry.h"
 
 BallVisuals BallLook = {};
 
@@ -29,7 +28,8 @@ bool LoadBallVisuals(CD3DContext* context) {
   BallLook.meshArchive = GetResource(ResBallMeshes);
   BallLook.textureImage = GetResource(ResBallTexture);
   BallLook.shadowArchive = GetResource(ResBallShadows);
-  BallLook.texture = context->CreateTexture(BallLook.textureImage, 0x301);
+  BallLook.texture = context->CreateTexture(
+      BallLook.textureImage, TextureArchive | TextureCompressed | TextureLayoutChain);
   if (!BallLook.texture) return false;
   int32_t n = ContainerCount(BallLook.meshArchive);
   Extent shadow = ContainerEntry(BallLook.shadowArchive, 0);

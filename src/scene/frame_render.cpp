@@ -9,11 +9,11 @@
 #include "app/camera.h"
 #include "app/profiler.h"
 #include "graphics/d3d_context.h"
-#include "graphics/field_assets.h"
 #include "overlay/font2d.h"
 #include "overlay/menu.h"
 #include "platform/platform_device.h"
 #include "scene/ball_visuals.h"
+#include "scene/field_draw.h"
 #include "scene/particles.h"
 
 namespace {
@@ -51,7 +51,7 @@ void RenderFrame(CD3DContext* c, CCamera* camera) {
   c->ResetRenderStates(-1);
 
   ProfilerMark(1, 0xFFC00000u, "背景");
-  DrawField();
+  DrawField(c, camera);
   ProfilerMark(1, 0xFF00C000u, "ボール");
   DrawBalls(c, camera);
   ProfilerMark(1, 0xFF404080u, "影");
@@ -68,11 +68,11 @@ void RenderFrame(CD3DContext* c, CCamera* camera) {
   PlatformSetRenderState(device, RsStencilZFail, StencilOpKeep);
   PlatformSetRenderState(device, RsStencilFail, StencilOpKeep);
   PlatformSetRenderState(device, RsCullMode, CullCcw);
-  DrawFieldShadowVolume();
+  DrawFieldShadowVolume(c, camera);
   DrawBallShadowVolumes(c, camera);
   PlatformSetRenderState(device, RsStencilPass, StencilOpDecrSat);
   PlatformSetRenderState(device, RsCullMode, CullCw);
-  DrawFieldShadowVolume();
+  DrawFieldShadowVolume(c, camera);
   DrawBallShadowVolumes(c, camera);
 
   // The tint over every pixel whose stencil count is above 0.

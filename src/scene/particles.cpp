@@ -21,7 +21,7 @@ ParticleSystem Particles = {};
 namespace {
 
 /// Image flags of the particle texture.
-constexpr uint32_t ParticleTextureFlags = 0x101;
+constexpr uint32_t ParticleTextureFlags = TextureCompressed | TextureLayoutChain;
 
 /// 1/12 and 1/216 as floats: the grow-in and shrink-away slopes of the scale.
 constexpr float GrowSlope = 0.083333336f;

@@ -11,8 +11,6 @@
 
 namespace {
 
-CSoundSystem* Current = nullptr;
-
 /// The mix: 44.1 kHz, 16-bit stereo.
 constexpr AudioFormat PrimaryFormat = {AudioFormatPcm, 2, 44100, 176400, 4, 16, 0};
 
@@ -37,9 +35,7 @@ CSoundSystem::CSoundSystem()
       voices{},
       banks(nullptr),
       bankCount(0),
-      bankCapacity(0) {
-  Current = this;
-}
+      bankCapacity(0) {}
 
 CSoundSystem::~CSoundSystem() {
   Shutdown();
@@ -47,10 +43,7 @@ CSoundSystem::~CSoundSystem() {
   banks = nullptr;
   bankCount = 0;
   bankCapacity = 0;
-  if (Current == this) Current = nullptr;
 }
-
-CSoundSystem* GetSoundSystem() { return Current; }
 
 bool CSoundSystem::Init(PlatformWindow* window) {
   if (device) Shutdown();  // opening again starts from a closed device

@@ -53,7 +53,7 @@ struct BankRecord {
 /// gives -1.
 int32_t ParseWave(Extent image, uint8_t** samples, AudioFormat* format);
 
-/// The sound system. One static instance exists (see GetSoundSystem).
+/// The sound system. One static instance exists (the application's GetSoundSystem).
 class CSoundSystem {
  public:
   CSoundSystem();
@@ -101,6 +101,3 @@ class CSoundSystem {
   int32_t bankCount;            ///< records in banks
   int32_t bankCapacity;         ///< records banks has room for
 };
-
-/// The static sound system (the most recently constructed CSoundSystem).
-CSoundSystem* GetSoundSystem();

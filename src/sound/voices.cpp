@@ -94,6 +94,7 @@ int32_t CSoundSystem::SetVoiceLevel(Voice* voice, float volume, float frequency)
 
 void CSoundSystem::Update() {
   if (!device) return;
+  PlatformAudioBeginUpdate(device);
   const float(*m)[4] = listenerMatrix.m;
   PlatformAudioSetListenerPosition(listener, m[3][0], m[3][1], m[3][2]);
   // Rows 2 and 1 of the listener's transform are the camera's forward and up axes.

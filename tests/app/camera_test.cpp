@@ -1,5 +1,5 @@
 // The camera: its fixed projection, the orbit and zoom by the held keys with their limits,
-// and the view it rebuilds every tick.
+// the view it rebuilds every tick, and the hand-over of its matrices to its context.
 #include "app/camera.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "app/input.h"
+#include "app/statics.h"
+#include "graphics/graphics_fixture.h"
 
 namespace {
 
@@ -173,6 +175,43 @@ TEST_F(CameraTest, LooksAtTheTargetsTranslationRow) {
   camera->Update(0);
   EXPECT_NEAR(camera->View.m[3][0], 0.0, 1e-5);
   EXPECT_NEAR(camera->View.m[3][1], 0.0, 1e-5);
+}
+
+using CameraApplyTest = GraphicsTest;
+
+TEST_F(CameraApplyTest, ApplyHandsViewAndProjectionToTheContextWithOrWithoutAWorld) {
+  ASSERT_TRUE(Start());
+  Mat4 view = Mat4Identity;
+  view.m[3][0] = 5;
+  Mat4 world = Mat4Identity;
+  world.m[3][1] = 2;
+  CCamera camera;
+  camera.Attach(ctx.get());
+  camera.View = view;
+  camera.Projection = Mat4Identity;
+  camera.Projection.m[2][3] = 1;
+  camera.Projection.m[3][3] = 0;
+  HeadlessClearCalls();
+  camera.Apply();
+  EXPECT_EQ(0, std::memcmp(&ctx->WorldMatrix, &Mat4Identity, sizeof(Mat4)));
+  EXPECT_EQ(0, std::memcmp(&ctx->WorldViewMatrix, &view, sizeof(Mat4)));
+  auto t = CallsOf(DeviceCallKind::Transform);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].state, TransformView);
+  EXPECT_EQ(t[0].matrix[12], 5.0f);
+  EXPECT_EQ(t[1].state, TransformWorld);
+  EXPECT_EQ(t[1].matrix[13], 0.0f);
+  EXPECT_EQ(t[2].state, TransformProjection);
+  EXPECT_EQ(t[2].matrix[11], 1.0f);
+
+  camera.ApplyWorld(&world);
+  EXPECT_EQ(HeadlessDevice().transform[TransformWorld][13], 2.0f);
+  EXPECT_EQ(ctx->WorldViewMatrix.m[3][1], 2.0f);
+
+  camera.Attach(nullptr);  // no context: nothing is handed over
+  HeadlessClearCalls();
+  camera.Apply();
+  EXPECT_EQ(HeadlessCallCount(), 0);
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ TEST_F(ContextTest, WindowedSizeIsTheLargestFourToThreeInsideThreeQuartersOfTheD
   };
   for (const Case& c : cases) {
     HeadlessReset();
-    HeadlessSetDesktopSize(c.desktopWidth, c.desktopHeight);
     CD3DContext& context = Make();
+    // The desktop is asked when the main window is made, not when the context is.
+    HeadlessSetDesktopSize(c.desktopWidth, c.desktopHeight);
+    ASSERT_TRUE(context.CreateMainWindow(0, "C", "Kulo01", 0));
     EXPECT_EQ(context.Width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
     EXPECT_EQ(context.Height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
     EXPECT_EQ(context.WindowedWidth, c.width);
@@ -74,6 +76,40 @@ TEST_F(ContextTest, FailedWindowOrDisplayFailsStartUp) {
   EXPECT_FALSE(context.InitDirectDraw());
   EXPECT_EQ(context.Display, nullptr);
   context.Shutdown();
+}
+
+TEST_F(ContextTest, AStepTheDisplayRefusesFailsStartUpAndKeepsNoSurfaceOfItsOwn) {
+  struct Case {
+    const char* name;
+    void (*fail)(bool);
+    bool surfacesFail;  ///< the display's surfaces fail; else the device after them
+  };
+  const Case cases[] = {
+      {"cooperative level", HeadlessFailCooperativeLevel, true},
+      {"clip window", HeadlessFailClipWindow, true},
+      {"3D object", HeadlessFailGet3D, false},
+      {"depth buffer attached", HeadlessFailAttach, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessReset();
+    CD3DContext& context = Make();
+    c.fail(true);
+    ASSERT_TRUE(context.CreateMainWindow(0, "C", "Kulo01", 0)) << c.name;
+    bool surfaces = context.InitDirectDraw();
+    EXPECT_EQ(surfaces, !c.surfacesFail) << c.name;
+    if (surfaces) {
+      EXPECT_FALSE(context.CreateDevice()) << c.name;
+      EXPECT_EQ(context.Object3D, nullptr) << c.name;
+    } else {
+      EXPECT_EQ(context.PrimarySurface, nullptr) << c.name;
+      EXPECT_EQ(context.BackBuffer, nullptr) << c.name;
+      EXPECT_EQ(HeadlessDisplay().liveSurfaces, 0) << c.name;
+    }
+    EXPECT_FALSE(context.IsReady()) << c.name;
+    EXPECT_FALSE(HeadlessDevice().live) << c.name;
+    context.Shutdown();
+    EXPECT_EQ(HeadlessDisplay().liveSurfaces, 0) << c.name;
+  }
 }
 
 TEST_F(ContextTest, ModeListIsTheWindowThenEvery32BitModeInDriverOrder) {

@@ -233,3 +233,14 @@ class GraphicsTest : public ::testing::Test {
 
   std::unique_ptr<CD3DContext> ctx;
 };
+
+/// A started context inside a scene with an empty call record: for tests that draw.
+class DrawingTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PlatformBeginScene(ctx->Device));
+    HeadlessClearCalls();
+  }
+};

@@ -1,25 +1,15 @@
 // Mesh drawing: the batch walk with commands, materials, texture bindings and highlight
-// coordinates; damaged meshes; transforms, the camera's operations and the default state.
+// coordinates; damaged meshes; transforms and the default state.
 #include <cmath>
 
-#include "app/camera.h"
 #include "graphics/field_assets.h"
 #include "graphics/mesh_format.h"
-#include "graphics/model_registry.h"
 #include "graphics_fixture.h"
 #include "math/matrix.h"
 
 namespace {
 
-class MeshDrawTest : public GraphicsTest {
- protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(PlatformBeginScene(ctx->Device));
-    HeadlessClearCalls();
-  }
-};
+using MeshDrawTest = DrawingTest;
 
 DeviceMaterial Material(float base) {
   DeviceMaterial m;
@@ -264,7 +254,7 @@ TEST_F(MeshDrawTest, FailedMaterialOrDrawEndsTheMesh) {
   EXPECT_EQ(ctx->DrawMesh(oddMesh.extent(), nullptr), 0);
 }
 
-TEST_F(MeshDrawTest, TransformsKeepWorldAndWorldViewAndTheCameraAppliesItsMatrices) {
+TEST_F(MeshDrawTest, TransformsKeepWorldAndWorldView) {
   Mat4 view = Mat4Identity;
   view.m[3][0] = 5;
   Mat4 world = Mat4Identity;
@@ -273,68 +263,11 @@ TEST_F(MeshDrawTest, TransformsKeepWorldAndWorldViewAndTheCameraAppliesItsMatric
   EXPECT_EQ(ctx->WorldMatrix.m[3][1], 2.0f);
   EXPECT_EQ(ctx->WorldViewMatrix.m[3][0], 5.0f);
   EXPECT_EQ(ctx->WorldViewMatrix.m[3][1], 2.0f);
-
-  CCamera camera;
-  camera.Attach(ctx.get());
-  camera.View = view;
-  camera.Projection = Mat4Identity;
-  camera.Projection.m[2][3] = 1;
-  camera.Projection.m[3][3] = 0;
-  HeadlessClearCalls();
-  camera.Apply();
+  EXPECT_EQ(HeadlessDevice().transform[TransformWorld][13], 2.0f);
+  EXPECT_EQ(HeadlessDevice().transform[TransformView][12], 5.0f);
+  ctx->SetTransforms(&view, nullptr);
   EXPECT_EQ(0, std::memcmp(&ctx->WorldMatrix, &Mat4Identity, sizeof(Mat4)));
   EXPECT_EQ(0, std::memcmp(&ctx->WorldViewMatrix, &view, sizeof(Mat4)));
-  auto t = CallsOf(DeviceCallKind::Transform);
-  ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0].state, TransformView);
-  EXPECT_EQ(t[0].matrix[12], 5.0f);
-  EXPECT_EQ(t[1].state, TransformWorld);
-  EXPECT_EQ(t[1].matrix[13], 0.0f);
-  EXPECT_EQ(t[2].state, TransformProjection);
-  EXPECT_EQ(t[2].matrix[11], 1.0f);
-
-  camera.ApplyWorld(&world);
-  EXPECT_EQ(HeadlessDevice().transform[TransformWorld][13], 2.0f);
-  EXPECT_EQ(ctx->WorldViewMatrix.m[3][1], 2.0f);
-}
-
-TEST_F(MeshDrawTest, FieldAndLauncherDrawTheirMeshesThroughTheCamera) {
-  TestBatch b;
-  b.commands = {Bind(0, 0)};
-  b.vertices = NormalVertices({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
-  b.vertexCount = 3;
-  Placed fieldMesh(MeshOf({b}));
-  Placed shadowMesh(MeshOf({b, b}));
-  Placed image(ImageChain({Solid32(1, 1, 0)}));
-  CCamera camera;
-  camera.Attach(ctx.get());
-  camera.View = Mat4Identity;
-  camera.Projection = Mat4Identity;
-  Field.mesh = fieldMesh.extent();
-  Field.shadowMesh = shadowMesh.extent();
-  Field.texture = ctx->CreateTexture(image.extent(), 1);
-  ASSERT_NE(Field.texture, nullptr);
-
-  HeadlessClearCalls();
-  EXPECT_EQ(DrawField(), 0);
-  EXPECT_EQ(CallsOf(DeviceCallKind::SetTexture)[0].texture, Field.texture->Slots[0].Surface);
-  EXPECT_EQ(CallsOf(DeviceCallKind::Transform).size(), 3u);
-  HeadlessClearCalls();
-  EXPECT_EQ(DrawFieldShadowVolume(), 0);
-  EXPECT_EQ(CallsOf(DeviceCallKind::Draw).size(), 2u);
-  EXPECT_EQ(CallsOf(DeviceCallKind::SetTexture)[0].texture, nullptr);
-
-  EXPECT_EQ(RegisterModelSlot(1, fieldMesh.extent(), Field.texture), 0);
-  EXPECT_EQ(DrawLauncher(&Mat4Identity, ctx.get(), &camera), -1);  // nothing registered
-  EXPECT_EQ(RegisterModelSlot(0, fieldMesh.extent(), Field.texture), 1);
-  Mat4 world = Mat4Identity;
-  world.m[3][2] = 4;
-  HeadlessClearCalls();
-  EXPECT_EQ(DrawLauncher(&world, ctx.get(), &camera), 0);
-  EXPECT_EQ(HeadlessDevice().transform[TransformWorld][14], 4.0f);
-  EXPECT_EQ(CallsOf(DeviceCallKind::Draw).size(), 1u);
-  RegisterModelSlot(0, Extent{nullptr, 0}, nullptr);
-  Field = FieldAssets{};
 }
 
 TEST_F(MeshDrawTest, ResetRenderStatesSetsTheDefaultsBetweenObjects) {

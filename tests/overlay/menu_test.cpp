@@ -336,7 +336,7 @@ TEST_F(MenuTest, PicksGoThroughTheHost) {
   InGameMenuOpen();
   ClickRow(Root(), 0);
   ClickRow(Root(), 1);
-  EXPECT_EQ(Commands, (std::vector<uint32_t>{40005, 40004}));
+  EXPECT_EQ(Commands, (std::vector<uint32_t>{MenuCommandContinue, MenuCommandExit}));
   MenuWindow& list = OpenList();
   ClickRow(list, 0);
   ClickRow(list, 3);

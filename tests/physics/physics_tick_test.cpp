@@ -95,7 +95,7 @@ float BeforeUpdate(float vy) { return static_cast<float>((vy + 0.004) / 0.998); 
 TEST_F(Tick, LaunchTakesTheLowestFreeRecordAndPlaysTheLaunchSound) {
   Place(0, {-5, 20, 0}, {0, 0, 0});
   Place(2, {5, 20, 0}, {0, 0, 0});
-  Run(0x100);
+  Run(LaunchButton);
   const Ball& b = Balls.balls[1];
   EXPECT_EQ(b.flags, BallActive | BallLaunching);
   EXPECT_EQ(b.kind, 0);
@@ -113,7 +113,7 @@ TEST_F(Tick, LaunchTakesTheLowestFreeRecordAndPlaysTheLaunchSound) {
   EXPECT_EQ(Balls.nextKind, 1);
 
   Run(0);  // no press: nothing launched
-  Run(0x100 | 0x1);
+  Run(LaunchButton | 0x1);
   EXPECT_EQ(Balls.balls[3].flags, BallActive | BallLaunching);
   EXPECT_EQ(Balls.balls[3].kind, 1);
   EXPECT_EQ(Balls.nextKind, 2);
@@ -122,14 +122,14 @@ TEST_F(Tick, LaunchTakesTheLowestFreeRecordAndPlaysTheLaunchSound) {
 TEST_F(Tick, AFullPoolLaunchesNothingButTheKindAdvances) {
   for (int i = 0; i < BallCapacity; ++i) Place(i, {3.0f * i - 24, 40, 0}, {0, 0, 0});
   Balls.nextKind = 4;
-  Run(0x100);
+  Run(LaunchButton);
   EXPECT_EQ(Count(true), 0);
   EXPECT_EQ(Balls.nextKind, 0);
   for (const Ball& b : Balls.balls) EXPECT_EQ(b.life, 99);
 }
 
 TEST_F(Tick, ABallLives240TicksAndMoves239) {
-  Run(0x100);
+  Run(LaunchButton);
   const Ball& b = Balls.balls[0];
   for (int tick = 1; tick < 239; ++tick) Run();
   ASSERT_TRUE(BallIsActive(b));
@@ -144,7 +144,7 @@ TEST_F(Tick, ABallLives240TicksAndMoves239) {
 
 TEST_F(Tick, TheLaunchingFlagPassesThroughTheFieldButNotThroughBalls) {
   UseField({HorizontalQuad(-2, -2, 2, 2, 0.75f, false)});  // a lid over the launcher
-  Run(0x100);
+  Run(LaunchButton);
   for (int tick = 1; tick < 10; ++tick) Run();
   const Ball& launched = Balls.balls[0];
   EXPECT_GT(launched.world.m[3][1], 1.3f);  // went through the lid
@@ -165,7 +165,7 @@ TEST_F(Tick, TheLaunchingFlagPassesThroughTheFieldButNotThroughBalls) {
   ClearCollisionMesh();
   Effects.clear();
   Place(1, {0, 1.1f, 0}, {0, 0, 0});
-  Run(0x100);
+  Run(LaunchButton);
   ASSERT_EQ(Count(true), 2);
   EXPECT_EQ(Effects.back().index, 1);
   EXPECT_GT(Balls.balls[1].velocity.y, 0.05f);
@@ -252,11 +252,11 @@ TEST_F(Tick, SixDueEventsEndTheLoop) {
 TEST_F(Tick, NotRunningChangesNothing) {
   UseField({HorizontalQuad(-4, -4, 4, 4, 0)});
   Place(0, {0, 0.55f, 0}, {0, -0.3f, 0});
-  Run(0x100, 0.3f, 0.2f);
+  Run(LaunchButton, 0.3f, 0.2f);
   BallPool pool = Balls;
   Mat4 launcher = LauncherMatrices[0];
   Effects.clear();
-  PhysicsTick(false, PhysicsInput{0x100, -0.4f, 0.1f, &view_}, Recorder);
+  PhysicsTick(false, PhysicsInput{LaunchButton, -0.4f, 0.1f, &view_}, Recorder);
   EXPECT_EQ(std::memcmp(&pool, &Balls, sizeof pool), 0);
   EXPECT_EQ(std::memcmp(&launcher, &LauncherMatrices[0], sizeof launcher), 0);
   EXPECT_TRUE(Effects.empty());
@@ -291,7 +291,7 @@ std::vector<uint8_t> ScriptedRun() {
   MatrixLookAt(&view, &origin, &eye, &up);
   std::vector<uint8_t> bytes;
   for (int tick = 0; tick < 420; ++tick) {
-    const uint32_t pressed = tick % 9 == 0 && tick < 300 ? 0x100 : 0;
+    const uint32_t pressed = tick % 9 == 0 && tick < 300 ? LaunchButton : 0;
     const float x = static_cast<float>(0.45 * std::sin(tick * 0.1));
     const float y = static_cast<float>(0.35 * std::cos(tick * 0.13));
     PhysicsTick(true, PhysicsInput{pressed, x, y, &view}, Recorder);

@@ -8,7 +8,7 @@
 #include "platform/gl_fixture.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_debug.h"
-#include "platform/sdl/sdl_testing.h"
+#include "platform/sdl/testing/sdl_testing.h"
 
 namespace {
 

@@ -80,13 +80,4 @@ TEST_F(SoundTest, ShutdownReleasesEverythingOnceAndCanBeRepeated) {
   EXPECT_EQ(HeadlessAudioCallCount(), calls);
 }
 
-TEST_F(SoundTest, TheLatestSystemIsTheStaticOne) {
-  EXPECT_EQ(GetSoundSystem(), sound.get());
-  {
-    CSoundSystem other;
-    EXPECT_EQ(GetSoundSystem(), &other);
-  }
-  EXPECT_EQ(GetSoundSystem(), nullptr);
-}
-
 }  // namespace

@@ -13,13 +13,11 @@ class HeadlessAudio : public testing::Test {
     AudioFormat format = {AudioFormatPcm, 1, 44100, 88200, 2, 16, 0};
     buffer = PlatformAudioCreateBuffer(device, &format, 8820);  // 6 updates
     ASSERT_NE(buffer, nullptr);
-    primary = PlatformAudioCreatePrimary(device);
-    listener = PlatformAudioGetListener(primary);
   }
   void TearDown() override { PlatformAudioClose(device); }
 
   /// One update of the device clock.
-  void Tick() { PlatformAudioSetListenerPosition(listener, 0, 0, 0); }
+  void Tick() { PlatformAudioBeginUpdate(device); }
   bool Playing() {
     uint32_t status = 0;
     return PlatformAudioGetStatus(buffer, &status) && (status & AudioStatusPlaying);
@@ -27,8 +25,6 @@ class HeadlessAudio : public testing::Test {
 
   AudioDevice* device = nullptr;
   AudioBuffer* buffer = nullptr;
-  AudioBuffer* primary = nullptr;
-  AudioListener* listener = nullptr;
 };
 
 TEST_F(HeadlessAudio, AStoppedBufferResumesWhereItStopped) {

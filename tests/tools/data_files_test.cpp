@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "data_fixture.h"
+#include "graphics/d3d_context.h"
 #include "graphics/image_format.h"
 #include "platform/device_constants.h"
 #include "resource/decompress.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t TextureArchiveOfChains = 0x301;
-constexpr uint32_t TextureOneChain = 0x101;
+constexpr uint32_t TextureArchiveOfChains = TextureArchive | TextureCompressed | TextureLayoutChain;
+constexpr uint32_t TextureOneChain = TextureCompressed | TextureLayoutChain;
 constexpr int32_t BallGroupImages = 7;
 constexpr int32_t FieldGroupImages = 5;
 

@@ -43,8 +43,8 @@ TEST_F(DataTest, LaunchedBallsStayInTheArenaAndOnTopOfTheField) {
     if (tick % 15 == 0 && tick < 700) {
       // Every direction and lean, from straight up to the steepest.
       const double a = tick * 0.61, r = 0.05 + 0.9 * std::fmod(tick * 0.137, 1.0);
-      input = {0x100, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
-               &view};
+      input = {LaunchButton, static_cast<float>(r * std::cos(a)),
+               static_cast<float>(r * std::sin(a)), &view};
     }
     PhysicsTick(true, input, effects);
     for (int i = 0; i < BallCapacity; ++i) {

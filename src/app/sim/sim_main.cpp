@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,6 @@ namespace {
 int Fail(int status, const std::string& what) {
   std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
   return status;
-}
-
-/// Makes the graphics context anew, so that it takes the windowed size from the headless
-/// desktop now set (the static one was made before the runner could set it).
-void RemakeContext() {
-  CD3DContext* context = GetD3DContext();
-  context->~CD3DContext();
-  new (context) CD3DContext();
 }
 
 /// Hands every waiting message to the window procedure, as the main loop does. False when
@@ -84,7 +75,6 @@ int main(int argc, char** argv) {
 
   HeadlessReset();
   HeadlessSetDesktopSize(options.desktopWidth, options.desktopHeight);
-  RemakeContext();
   if (!AppStart()) {
     closeTrace();
     const char* what = LastFailure();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/audio_rules.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/platform_audio.h"
@@ -66,11 +67,9 @@ struct AudioState {
   Fault faults[static_cast<int>(HeadlessAudioFault::Count)];
   int64_t ticks;
   uint32_t level;
-  PlatformWindow* window;
   AudioFormat mixFormat;
   HeadlessAudioEntry calls[HeadlessAudioCallCapacity];
   int32_t callCount;
-  int64_t dropped;
 };
 
 AudioState State;
@@ -97,10 +96,7 @@ bool Fails(HeadlessAudioFault which) {
 
 bool Record(HeadlessAudioCall call, bool ok, const AudioBuffer* buffer = nullptr, int64_t value = 0,
             const float* v = nullptr, int n = 0) {
-  if (State.callCount == HeadlessAudioCallCapacity) {
-    ++State.dropped;
-    return ok;
-  }
+  if (State.callCount == HeadlessAudioCallCapacity) return ok;
   HeadlessAudioEntry& entry = State.calls[State.callCount++];
   entry = HeadlessAudioEntry{};
   entry.call = call;
@@ -202,7 +198,6 @@ int32_t HeadlessAudioLiveBuffers() {
 bool HeadlessAudioDeviceOpen() { return State.device.open; }
 AudioFormat HeadlessAudioMixFormat() { return State.mixFormat; }
 uint32_t HeadlessAudioCooperativeLevel() { return State.level; }
-PlatformWindow* HeadlessAudioWindow() { return State.window; }
 
 void HeadlessAudioListener(float position[3], float front[3], float top[3]) {
   for (int i = 0; i < 3; ++i) {
@@ -214,11 +209,7 @@ void HeadlessAudioListener(float position[3], float front[3], float top[3]) {
 
 const HeadlessAudioEntry* HeadlessAudioCalls() { return State.calls; }
 int32_t HeadlessAudioCallCount() { return State.callCount; }
-int64_t HeadlessAudioCallsDropped() { return State.dropped; }
-void HeadlessAudioClearCalls() {
-  State.callCount = 0;
-  State.dropped = 0;
-}
+void HeadlessAudioClearCalls() { State.callCount = 0; }
 
 int32_t HeadlessAudioCountCalls(HeadlessAudioCall call, int32_t buffer) {
   int32_t n = 0;
@@ -241,6 +232,12 @@ AudioDevice* PlatformAudioOpen() {
   return &State.device;
 }
 
+bool PlatformAudioBeginUpdate(AudioDevice* device) {
+  if (!LiveDevice(device)) return false;
+  ++State.ticks;  // not recorded: the clock's advance is not a call a test reads back
+  return true;
+}
+
 void PlatformAudioClose(AudioDevice* device) {
   if (!LiveDevice(device)) return;
   Record(HeadlessAudioCall::Close, true);
@@ -253,13 +250,10 @@ void PlatformAudioClose(AudioDevice* device) {
   State.device.open = false;
 }
 
-bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow* window,
+bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow*,
                                       AudioCooperation level) {
   bool ok = LiveDevice(device) && !Fails(HeadlessAudioFault::CooperativeLevel);
-  if (ok) {
-    State.level = level;
-    State.window = window;
-  }
+  if (ok) State.level = level;
   return Record(HeadlessAudioCall::CooperativeLevel, ok, nullptr, level);
 }
 
@@ -408,7 +402,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   bool ok = LiveStatic(buffer) && offset < buffer->samples->size;
   if (ok) {
-    uint32_t at = offset - offset % AudioFrameBytes(buffer->format);
+    uint32_t at = AudioFrameStart(offset, buffer->format);
     Advance(buffer);
     if (buffer->playing) {
       buffer->startTick = State.ticks;
@@ -430,9 +424,7 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->volume = volume < AudioVolumeMin   ? AudioVolumeMin
-                     : volume > AudioVolumeMax ? AudioVolumeMax
-                                               : volume;
+    buffer->volume = AudioClampVolume(volume);
   }
   return Record(HeadlessAudioCall::SetVolume, ok, buffer, volume);
 }
@@ -440,10 +432,7 @@ bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
   bool ok = LiveStatic(buffer);
   if (ok) {
-    buffer->frequency = frequency == 0                  ? buffer->format.samplesPerSecond
-                        : frequency < AudioFrequencyMin ? AudioFrequencyMin
-                        : frequency > AudioFrequencyMax ? AudioFrequencyMax
-                                                        : frequency;
+    buffer->frequency = AudioPlayingFrequency(frequency, buffer->format.samplesPerSecond);
   }
   return Record(HeadlessAudioCall::SetFrequency, ok, buffer, frequency);
 }
@@ -465,10 +454,7 @@ bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   bool ok = listener == &State.listener && listener->live;
   float v[3] = {x, y, z};
-  if (ok) {
-    ++State.ticks;  // one update of the sound system begins
-    std::memcpy(listener->position, v, sizeof(v));
-  }
+  if (ok) std::memcpy(listener->position, v, sizeof(v));
   return Record(HeadlessAudioCall::ListenerPosition, ok, nullptr, 0, v, 3);
 }
 

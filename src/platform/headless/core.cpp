@@ -1,8 +1,7 @@
-// Headless backend: the fake performance counter, captured debug output, file faults and the
-// reset of every headless module.
+// Headless backend: the fake performance counter, captured debug output and the reset of every
+// headless module.
 #include <string>
 
-#include "platform/common/file_faults.h"
 #include "platform/headless/headless.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_debug.h"
@@ -27,7 +26,6 @@ int ResetHookCount = 0;
 void ResetCore() {
   Clock = ClockState{};
   DebugLog.clear();
-  GetFileFaults() = FileFaults{};
 }
 
 HeadlessResetHook CoreHook(ResetCore);
@@ -66,11 +64,3 @@ void HeadlessSetCounterStepPerRead(int64_t delta) { Clock.stepPerRead = delta; }
 void PlatformDebugOutput(const char* text) { DebugLog += text; }
 const std::string& HeadlessDebugOutput() { return DebugLog; }
 void HeadlessClearDebugOutput() { DebugLog.clear(); }
-
-void HeadlessLimitReads(const char* pathSuffix, int64_t limit) {
-  FileFaults& faults = GetFileFaults();
-  faults.limitSuffix = limit < 0 ? std::string() : std::string(pathSuffix);
-  faults.limit = limit;
-}
-void HeadlessFailFileLength(bool fail) { GetFileFaults().failLength = fail; }
-const std::string& HeadlessOpenedFiles() { return GetFileFaults().opened; }

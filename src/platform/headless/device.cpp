@@ -3,6 +3,7 @@
 // copies of their vertices) for tests to read back. It draws no pixels.
 #include <cstring>
 
+#include "platform/common/device_defaults.h"
 #include "platform/headless/display_internal.h"
 #include "platform/headless/headless_device.h"
 #include "platform/platform_device.h"
@@ -33,7 +34,6 @@ struct DeviceState {
   bool failGet3D;
   bool failKind[static_cast<int>(DeviceCallKind::Count)];
   int callCount;
-  int dropped;
   int vertexUsed;
   int indexUsed;
 };
@@ -77,11 +77,7 @@ bool Fails(DeviceCallKind kind) { return State.failKind[static_cast<int>(kind)];
 DeviceCall& Record(DeviceCallKind kind) {
   static DeviceCall scratch;
   DeviceCall* c = &scratch;
-  if (State.callCount < HeadlessCallCapacity) {
-    c = &Store.calls[State.callCount++];
-  } else {
-    ++State.dropped;
-  }
+  if (State.callCount < HeadlessCallCapacity) c = &Store.calls[State.callCount++];
   std::memset(c, 0, sizeof *c);
   c->kind = kind;
   c->failed = Fails(kind);
@@ -98,44 +94,8 @@ void DefaultState(int32_t type, PlatformSurface* target) {
   s.deviceType = type;
   s.target = target;
   s.devicesCreated = created + 1;
-  uint32_t* rs = s.renderState;
-  rs[RsZEnable] = HeadlessAttachedDepth(target) ? ZBufferOn : ZBufferOff;
-  rs[RsFillMode] = FillSolid;
-  rs[RsShadeMode] = ShadeGouraud;
-  rs[RsZWriteEnable] = 1;
-  rs[RsSrcBlend] = BlendOne;
-  rs[RsDestBlend] = BlendZero;
-  rs[RsCullMode] = CullCcw;
-  rs[RsZFunc] = CmpLessEqual;
-  rs[RsAlphaFunc] = CmpAlways;
-  rs[RsStencilFail] = rs[RsStencilZFail] = rs[RsStencilPass] = StencilOpKeep;
-  rs[RsStencilFunc] = CmpAlways;
-  rs[RsStencilMask] = rs[RsStencilWriteMask] = 0xFFFFFFFFu;
-  rs[RsTextureFactor] = 0xFFFFFFFFu;
-  rs[RsClipping] = 1;
-  rs[RsLighting] = 1;
-  rs[RsColorVertex] = 1;
-  rs[RsLocalViewer] = 1;
-  rs[RsDiffuseMaterialSource] = MaterialFromColor1;
-  rs[RsSpecularMaterialSource] = MaterialFromColor2;
-  rs[RsAmbientMaterialSource] = MaterialFromMaterial;
-  rs[RsEmissiveMaterialSource] = MaterialFromMaterial;
-  for (uint32_t i = 0; i < TextureStageCount; ++i) {
-    uint32_t* ts = s.stageState[i];
-    ts[TsColorOp] = i == 0 ? TexOpModulate : TexOpDisable;
-    ts[TsColorArg1] = TexArgTexture;
-    ts[TsColorArg2] = TexArgCurrent;
-    ts[TsAlphaOp] = i == 0 ? TexOpSelectArg1 : TexOpDisable;
-    ts[TsAlphaArg1] = TexArgTexture;
-    ts[TsAlphaArg2] = TexArgCurrent;
-    ts[TsTexCoordIndex] = i;
-    ts[TsAddress] = ts[TsAddressU] = ts[TsAddressV] = TexAddressWrap;
-    ts[TsMagFilter] = MagFilterPoint;
-    ts[TsMinFilter] = MinFilterPoint;
-    ts[TsMipFilter] = MipFilterNone;
-  }
-  for (auto& m : s.transform)
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  SetDefaultDeviceStates(HeadlessAttachedDepth(target) != nullptr, s.renderState, s.stageState);
+  for (auto& m : s.transform) std::memcpy(m, IdentityTransform, sizeof m);
   SurfaceDesc desc = {};
   if (PlatformGetSurfaceDesc(target, &desc)) {
     s.viewport = DeviceViewport{
@@ -235,10 +195,8 @@ const DeviceCall& HeadlessCall(int i) {
   static const DeviceCall none = {};
   return i >= 0 && i < State.callCount ? Store.calls[i] : none;
 }
-int HeadlessDroppedCalls() { return State.dropped; }
 void HeadlessClearCalls() {
   State.callCount = 0;
-  State.dropped = 0;
   State.vertexUsed = 0;
   State.indexUsed = 0;
 }

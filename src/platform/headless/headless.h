@@ -43,9 +43,8 @@ void HeadlessPostMessage(const Message& message);
 void HeadlessScheduleMessage(int64_t at, const Message& message);
 /// Messages waiting in the queue.
 int HeadlessQueuedMessages();
-/// How many times PlatformWaitMessage was called, and the counter time it let pass in all.
+/// How many times PlatformWaitMessage was called.
 int64_t HeadlessWaitCount();
-int64_t HeadlessWaitedTime();
 /// The desktop size reported by PlatformDesktopSize.
 void HeadlessSetDesktopSize(int32_t width, int32_t height);
 /// Makes window-class registration or window creation fail.

@@ -2,8 +2,8 @@
 // in ticks, records the calls made to it and fails where a test tells it to. Only tests and
 // the headless runner include this.
 //
-// Time: the device's clock advances by one tick (1/60 s) each time the listener's position is
-// set, which the sound system does once at the start of every update. A buffer started at tick
+// Time: the device's clock advances by one tick (1/60 s) at each PlatformAudioBeginUpdate,
+// which the sound system calls once at the start of every update. A buffer started at tick
 // T with B bytes left to play at A bytes per second reports playing while (t - T) x A < B x 60,
 // so it plays for ceil(60 B / A) updates, counting the one that started it.
 #pragma once
@@ -14,7 +14,7 @@
 /// Capacity of the device's buffers, the primary buffer included.
 inline constexpr int HeadlessAudioBufferCapacity = 520;
 
-/// Capacity of the call record; calls beyond it are counted but not kept.
+/// Capacity of the call record; calls beyond it are not kept.
 inline constexpr int HeadlessAudioCallCapacity = 8192;
 
 /// The device calls that are recorded (status reads are not).
@@ -113,19 +113,17 @@ HeadlessAudioBufferInfo HeadlessAudioInspect(const AudioBuffer* buffer);
 /// Live buffers, the primary one included.
 int32_t HeadlessAudioLiveBuffers();
 
-/// Whether a device is open, and the format, cooperative level and window it was given.
+/// Whether a device is open, and the format and cooperative level it was given.
 bool HeadlessAudioDeviceOpen();
 AudioFormat HeadlessAudioMixFormat();
 uint32_t HeadlessAudioCooperativeLevel();
-PlatformWindow* HeadlessAudioWindow();
 
 /// The listener as last set: position, front and top.
 void HeadlessAudioListener(float position[3], float front[3], float top[3]);
 
-/// The recorded calls in order, their number, and the calls made beyond the capacity.
+/// The recorded calls in order and their number (calls beyond the capacity are not kept).
 const HeadlessAudioEntry* HeadlessAudioCalls();
 int32_t HeadlessAudioCallCount();
-int64_t HeadlessAudioCallsDropped();
 /// Forgets the recorded calls.
 void HeadlessAudioClearCalls();
 /// Recorded calls of one kind, on one buffer (by number) or on any for -1.

@@ -156,17 +156,15 @@ struct DeviceCall {
   int32_t indexStart;   ///< first index in the index store (HeadlessCallIndices)
 };
 
-/// Calls kept; later calls are counted as dropped.
+/// Calls kept; later calls are not.
 inline constexpr int HeadlessCallCapacity = 16384;
 /// Bytes of vertices and number of indices kept for the recorded draws.
 inline constexpr int HeadlessVertexStoreBytes = 4 << 20;
 inline constexpr int HeadlessIndexStoreCount = 1 << 16;
 
-/// Number of recorded calls, and call i (0 first).
+/// Number of recorded calls, and call i (0 first); calls beyond the capacity are not kept.
 int HeadlessCallCount();
 const DeviceCall& HeadlessCall(int i);
-/// Calls that did not fit.
-int HeadlessDroppedCalls();
 /// Forgets the recorded calls (the device's current state stays).
 void HeadlessClearCalls();
 /// The vertex bytes of a recorded draw (vertexCount x the format's stride), none when they

@@ -3,6 +3,8 @@
 // SendMessage) enter the window procedure before they return, as a real one does.
 #include <cstring>
 
+#include "platform/common/backend.h"
+#include "platform/common/messages.h"
 #include "platform/headless/headless.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_window.h"
@@ -15,7 +17,7 @@ struct PlatformWindow {
 
 namespace {
 
-constexpr int QueueCapacity = 1024;
+constexpr int ScheduleCapacity = 1024;
 
 struct Scheduled {
   int64_t at;
@@ -25,31 +27,23 @@ struct Scheduled {
 struct WindowState {
   bool failRegister = false;
   bool failCreate = false;
-  WindowProc proc = nullptr;
   bool live = false;
   PlatformWindow window = {};
   bool captured = false;
   int32_t desktopWidth = 1920;
   int32_t desktopHeight = 1080;
-  Message queue[QueueCapacity] = {};
-  int queueHead = 0;
-  int queueCount = 0;
-  Scheduled scheduled[QueueCapacity] = {};
+  Scheduled scheduled[ScheduleCapacity] = {};
   int scheduledCount = 0;
   int64_t waitCount = 0;
-  int64_t waitedTime = 0;
 };
 
 WindowState State;
 
-void ResetWindow() { State = WindowState{}; }
-HeadlessResetHook WindowHook(ResetWindow);
-
-void Push(const Message& message) {
-  if (State.queueCount == QueueCapacity) return;
-  State.queue[(State.queueHead + State.queueCount) % QueueCapacity] = message;
-  ++State.queueCount;
+void ResetWindow() {
+  State = WindowState{};
+  ResetMessageQueue();
 }
+HeadlessResetHook WindowHook(ResetWindow);
 
 /// Posts the scheduled messages whose time has come, in schedule order.
 void PostDue() {
@@ -57,7 +51,7 @@ void PostDue() {
   int kept = 0;
   for (int i = 0; i < State.scheduledCount; ++i) {
     if (State.scheduled[i].at <= now) {
-      Push(State.scheduled[i].message);
+      QueueMessage(State.scheduled[i].message);
     } else {
       State.scheduled[kept++] = State.scheduled[i];
     }
@@ -72,16 +66,12 @@ int32_t FrameHeight(WindowStyle style) {
   return style == WindowStyle::Framed ? 2 * HeadlessFrameSide + HeadlessCaption : 0;
 }
 
-int64_t Deliver(PlatformWindow* window, Message* message) {
-  return State.proc ? State.proc(window, message) : 0;
-}
-
 }  // namespace
 
-void HeadlessPostMessage(const Message& message) { Push(message); }
+void HeadlessPostMessage(const Message& message) { QueueMessage(message); }
 
 void HeadlessScheduleMessage(int64_t at, const Message& message) {
-  if (State.scheduledCount == QueueCapacity) return;
+  if (State.scheduledCount == ScheduleCapacity) return;
   // Keep the list ordered by time, stable for equal times.
   int i = State.scheduledCount;
   while (i > 0 && State.scheduled[i - 1].at > at) {
@@ -92,21 +82,20 @@ void HeadlessScheduleMessage(int64_t at, const Message& message) {
   ++State.scheduledCount;
 }
 
-int HeadlessQueuedMessages() { return State.queueCount; }
+int HeadlessQueuedMessages() { return QueuedMessageCount(); }
 int64_t HeadlessWaitCount() { return State.waitCount; }
-int64_t HeadlessWaitedTime() { return State.waitedTime; }
 void HeadlessSetDesktopSize(int32_t width, int32_t height) {
   State.desktopWidth = width;
   State.desktopHeight = height;
 }
 void HeadlessFailRegisterClass(bool fail) { State.failRegister = fail; }
 void HeadlessFailCreateWindow(bool fail) { State.failCreate = fail; }
-PlatformWindow* HeadlessWindow() { return State.live ? &State.window : nullptr; }
+PlatformWindow* HeadlessWindow() { return BackendMainWindow(); }
 bool HeadlessCaptured() { return State.captured; }
 
 bool PlatformRegisterWindowClass(const char*, WindowProc proc) {
   if (State.failRegister) return false;
-  State.proc = proc;
+  SetWindowProcedure(proc);
   return true;
 }
 
@@ -128,7 +117,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   if (!window || !State.live) return;
   Message destroy = {};
   destroy.kind = MessageKind::Destroy;
-  Deliver(window, &destroy);
+  DeliverMessage(window, &destroy);
   State.live = false;
   State.captured = false;
 }
@@ -158,7 +147,7 @@ void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t 
     Message move = {};
     move.kind = MessageKind::Move;
     PlatformClientToScreen(window, &move.x, &move.y);  // the client area's origin
-    Deliver(window, &move);
+    DeliverMessage(window, &move);
   }
   WindowRect client = PlatformGetClientRect(window);
   if (client.right != oldClient.right || client.bottom != oldClient.bottom) {
@@ -167,7 +156,7 @@ void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t 
     size.sizeKind = SizeRestored;
     size.width = client.right;
     size.height = client.bottom;
-    Deliver(window, &size);
+    DeliverMessage(window, &size);
   }
 }
 
@@ -191,47 +180,18 @@ void PlatformShowWindow(PlatformWindow*, int32_t) {}
 void PlatformSetCapture(PlatformWindow*) { State.captured = true; }
 void PlatformReleaseCapture() { State.captured = false; }
 
-int64_t PlatformSendMessage(PlatformWindow* window, Message* message) {
-  return Deliver(window, message);
-}
+void BackendGatherMessages() { PostDue(); }
 
-int64_t PlatformDefWindowProc(PlatformWindow* window, Message* message) {
-  if (message->kind == MessageKind::Close) PlatformDestroyWindow(window);
-  return 0;
-}
-
-bool PlatformPeekMessage(Message* out) {
-  PostDue();
-  if (State.queueCount == 0) return false;
-  *out = State.queue[State.queueHead];
-  State.queueHead = (State.queueHead + 1) % QueueCapacity;
-  --State.queueCount;
-  return true;
-}
-
-int64_t PlatformDispatchMessage(Message* message) {
-  if (message->kind == MessageKind::Quit) return 0;
-  return Deliver(State.live ? &State.window : nullptr, message);
-}
+PlatformWindow* BackendMainWindow() { return State.live ? &State.window : nullptr; }
 
 void PlatformWaitMessage(int64_t deadline) {
   ++State.waitCount;
   PostDue();
-  if (State.queueCount > 0) return;
+  if (QueuedMessageCount() > 0) return;
   int64_t target = deadline;
   if (State.scheduledCount > 0 && State.scheduled[0].at < target) target = State.scheduled[0].at;
   if (target == INT64_MAX) return;  // nothing will ever arrive: return rather than hang
   int64_t now = HeadlessCounter();
-  if (target > now) {
-    State.waitedTime += target - now;
-    HeadlessSetCounter(target);
-  }
+  if (target > now) HeadlessSetCounter(target);
   PostDue();
-}
-
-void PlatformPostQuitMessage(int32_t exitCode) {
-  Message quit = {};
-  quit.kind = MessageKind::Quit;
-  quit.command = static_cast<uint32_t>(exitCode);
-  Push(quit);
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/common/audio_rules.h"
 #include "platform/platform_audio.h"
 #include "platform/sdl/audio_loopback.h"
 
@@ -321,6 +322,12 @@ AudioDevice* PlatformAudioOpen() {
   return &Device;
 }
 
+bool PlatformAudioBeginUpdate(AudioDevice* device) {
+  if (!LiveDevice(device)) return false;
+  KeepTime();
+  return true;
+}
+
 void PlatformAudioClose(AudioDevice* device) {
   if (!LiveDevice(device)) return;
   for (AudioBuffer& buffer : Buffers) {
@@ -498,7 +505,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
 
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   if (!LiveStatic(buffer) || offset >= buffer->samples->size) return false;
-  uint32_t at = offset - offset % AudioFrameBytes(buffer->samples->format);
+  uint32_t at = AudioFrameStart(offset, buffer->samples->format);
   alGetError();
   if (Playing(buffer)) {
     alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(at));
@@ -520,7 +527,7 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   if (!LiveStatic(buffer)) return false;
-  if (volume > AudioVolumeMax) volume = AudioVolumeMax;
+  volume = AudioClampVolume(volume);
   float gain =
       volume <= AudioVolumeMin ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
   alGetError();
@@ -531,9 +538,7 @@ bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
   if (!LiveStatic(buffer)) return false;
   uint32_t own = buffer->samples->format.samplesPerSecond;
-  if (frequency == 0) frequency = own;
-  if (frequency < AudioFrequencyMin) frequency = AudioFrequencyMin;
-  if (frequency > AudioFrequencyMax) frequency = AudioFrequencyMax;
+  frequency = AudioPlayingFrequency(frequency, own);
   alGetError();
   alSourcef(buffer->source, AL_PITCH, static_cast<float>(static_cast<double>(frequency) / own));
   return AlOk();
@@ -555,7 +560,6 @@ bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z
 
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   if (listener != &Listener || !Listener.live || !Device.context) return false;
-  KeepTime();
   alGetError();
   alListener3f(AL_POSITION, x, y, -z);
   return AlOk();

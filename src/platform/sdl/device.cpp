@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/common/device_defaults.h"
 #include "platform/platform_device.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -41,8 +42,6 @@ constexpr double CentreShift = 0.5 - 1.0 / 64.0;
 /// Most vertices of one pre-transformed draw (converted to homogeneous positions).
 constexpr uint32_t ScreenVertexCapacity = 65536;
 float ScreenPositions[4 * ScreenVertexCapacity];
-
-const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void Multiply(const float* a, const float* b, float* out) {
   for (int i = 0; i < 4; ++i)
@@ -164,50 +163,10 @@ GLint AddressOf(uint32_t a) {
 }
 
 void SetDefaults(PlatformDevice* d) {
-  std::memset(d->rs, 0, sizeof d->rs);
-  d->rs[RsZEnable] = d->target->attachedDepth ? ZBufferOn : ZBufferOff;
-  d->rs[RsFillMode] = FillSolid;
-  d->rs[RsShadeMode] = ShadeGouraud;
-  d->rs[RsZWriteEnable] = 1;
-  d->rs[RsLastPixel] = 1;
-  d->rs[RsSrcBlend] = BlendOne;
-  d->rs[RsDestBlend] = BlendZero;
-  d->rs[RsCullMode] = CullCcw;
-  d->rs[RsZFunc] = CmpLessEqual;
-  d->rs[RsAlphaFunc] = CmpAlways;
-  d->rs[RsStencilFail] = StencilOpKeep;
-  d->rs[RsStencilZFail] = StencilOpKeep;
-  d->rs[RsStencilPass] = StencilOpKeep;
-  d->rs[RsStencilFunc] = CmpAlways;
-  d->rs[RsStencilMask] = 0xFFFFFFFFu;
-  d->rs[RsStencilWriteMask] = 0xFFFFFFFFu;
-  d->rs[RsTextureFactor] = 0xFFFFFFFFu;
-  d->rs[RsClipping] = 1;
-  d->rs[RsLighting] = 1;
-  d->rs[RsColorVertex] = 1;
-  d->rs[RsLocalViewer] = 1;
-  d->rs[RsDiffuseMaterialSource] = MaterialFromColor1;
-  d->rs[RsSpecularMaterialSource] = MaterialFromColor2;
-  d->rs[RsAmbientMaterialSource] = MaterialFromMaterial;
-  d->rs[RsEmissiveMaterialSource] = MaterialFromMaterial;
-  for (uint32_t s = 0; s < TextureStageCount; ++s) {
-    uint32_t* t = d->ts[s];
-    std::memset(t, 0, sizeof d->ts[s]);
-    t[TsColorOp] = s == 0 ? TexOpModulate : TexOpDisable;
-    t[TsColorArg1] = TexArgTexture;
-    t[TsColorArg2] = TexArgCurrent;
-    t[TsAlphaOp] = s == 0 ? TexOpSelectArg1 : TexOpDisable;
-    t[TsAlphaArg1] = TexArgTexture;
-    t[TsAlphaArg2] = TexArgCurrent;
-    t[TsTexCoordIndex] = s;
-    t[TsAddress] = t[TsAddressU] = t[TsAddressV] = TexAddressWrap;
-    t[TsMagFilter] = MagFilterPoint;
-    t[TsMinFilter] = MinFilterPoint;
-    t[TsMipFilter] = MipFilterNone;
-  }
-  std::memcpy(d->world, Identity, sizeof Identity);
-  std::memcpy(d->view, Identity, sizeof Identity);
-  std::memcpy(d->projection, Identity, sizeof Identity);
+  SetDefaultDeviceStates(d->target->attachedDepth != nullptr, d->rs, d->ts);
+  std::memcpy(d->world, IdentityTransform, sizeof IdentityTransform);
+  std::memcpy(d->view, IdentityTransform, sizeof IdentityTransform);
+  std::memcpy(d->projection, IdentityTransform, sizeof IdentityTransform);
   d->viewport = DeviceViewport{0,
                                0,
                                static_cast<uint32_t>(d->target->desc.width),

@@ -4,6 +4,8 @@
 // is offered to the procedure as Sizing first, and the rectangle it returns is applied.
 #include <climits>
 
+#include "platform/common/backend.h"
+#include "platform/common/messages.h"
 #include "platform/failure.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_window.h"
@@ -20,36 +22,16 @@ struct PlatformWindow {
 
 namespace {
 
-constexpr int QueueCapacity = 512;
-
 struct WindowState {
-  WindowProc proc = nullptr;
   bool live = false;
   PlatformWindow window = {};
-  Message queue[QueueCapacity] = {};
-  int head = 0;
-  int count = 0;
   // Border sizes of a framed window as the window system last reported them (0 when unknown).
   int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
 };
 
 WindowState State;
 
-void Push(const Message& message) {
-  if (State.count == QueueCapacity) return;
-  State.queue[(State.head + State.count) % QueueCapacity] = message;
-  ++State.count;
-}
-
-bool ClosePending() {
-  for (int i = 0; i < State.count; ++i)
-    if (State.queue[(State.head + i) % QueueCapacity].kind == MessageKind::Close) return true;
-  return false;
-}
-
-int64_t Deliver(PlatformWindow* window, Message* message) {
-  return State.proc ? State.proc(window, message) : 0;
-}
+bool ClosePending() { return MessageQueued(MessageKind::Close); }
 
 bool IsFullScreen(const PlatformWindow* window) {
   return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -89,9 +71,9 @@ void ReportPlacement(PlatformWindow* window, bool send) {
     move.x = x;
     move.y = y;
     if (send)
-      Deliver(window, &move);
+      DeliverMessage(window, &move);
     else
-      Push(move);
+      QueueMessage(move);
   }
   if (!window->minimized && (w != window->clientW || h != window->clientH)) {
     window->clientW = w;
@@ -102,9 +84,9 @@ void ReportPlacement(PlatformWindow* window, bool send) {
     size.width = w;
     size.height = h;
     if (send)
-      Deliver(window, &size);
+      DeliverMessage(window, &size);
     else
-      Push(size);
+      QueueMessage(size);
   }
 }
 
@@ -128,7 +110,7 @@ void UserResized(PlatformWindow* window) {
     bool wide = w != window->clientW, tall = h != window->clientH;
     sizing.edge = wide && tall ? SizingBottomRight : wide ? SizingRight : SizingBottom;
     sizing.rect = WindowRect{x - l, y - t, x + w + r, y + h + b};
-    Deliver(window, &sizing);
+    DeliverMessage(window, &sizing);
     int cw = sizing.rect.right - sizing.rect.left - l - r;
     int ch = sizing.rect.bottom - sizing.rect.top - t - b;
     if (cw > 0 && ch > 0 && (cw != w || ch != h)) {
@@ -168,7 +150,7 @@ KeyCode TranslateKey(SDL_Keycode key) {
 void PushKind(MessageKind kind) {
   Message m = {};
   m.kind = kind;
-  Push(m);
+  QueueMessage(m);
 }
 
 void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
@@ -189,7 +171,7 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
         Message size = {};
         size.kind = MessageKind::Size;
         size.sizeKind = SizeMinimized;
-        Push(size);
+        QueueMessage(size);
       }
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -206,7 +188,7 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
         size.sizeKind = e.event == SDL_WINDOWEVENT_MAXIMIZED ? SizeMaximized : SizeRestored;
         size.width = w;
         size.height = h;
-        Push(size);
+        QueueMessage(size);
       }
       break;
     }
@@ -235,7 +217,7 @@ void Translate(const SDL_Event& e) {
       Message m = {};
       m.kind = e.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
       m.key = TranslateKey(e.key.keysym.sym);
-      Push(m);
+      QueueMessage(m);
       return;
     }
     case SDL_MOUSEMOTION: {
@@ -243,7 +225,7 @@ void Translate(const SDL_Event& e) {
       m.kind = MessageKind::MouseMove;
       m.x = e.motion.x;
       m.y = e.motion.y;
-      Push(m);
+      QueueMessage(m);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -256,12 +238,12 @@ void Translate(const SDL_Event& e) {
         m.kind = down ? MessageKind::RButtonDown : MessageKind::RButtonUp;
       } else {
         m.kind = MessageKind::Other;
-        Push(m);
+        QueueMessage(m);
         return;
       }
       m.x = e.button.x;
       m.y = e.button.y;
-      Push(m);
+      QueueMessage(m);
       return;
     }
     case SDL_MOUSEWHEEL:
@@ -276,7 +258,7 @@ void Translate(const SDL_Event& e) {
 void Pump() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event e;
-  while (State.count < QueueCapacity && SDL_PollEvent(&e)) Translate(e);
+  while (QueuedMessageCount() < MessageQueueCapacity && SDL_PollEvent(&e)) Translate(e);
 }
 
 }  // namespace
@@ -294,7 +276,7 @@ void SdlNoteWindowResized() {
 
 bool PlatformRegisterWindowClass(const char*, WindowProc proc) {
   if (!SdlEnsureVideo()) return false;
-  State.proc = proc;
+  SetWindowProcedure(proc);
   return true;
 }
 
@@ -344,7 +326,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   if (!window || !State.live || window != &State.window) return;
   Message destroy = {};
   destroy.kind = MessageKind::Destroy;
-  Deliver(window, &destroy);
+  DeliverMessage(window, &destroy);
   if (!State.live) return;  // destroyed again from inside the procedure
   SDL_CaptureMouse(SDL_FALSE);
   SdlReleaseWindowResources();
@@ -418,35 +400,18 @@ void PlatformReleaseCapture() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_CaptureMouse(SDL_FALSE);
 }
 
-int64_t PlatformSendMessage(PlatformWindow* window, Message* message) {
-  return Deliver(window, message);
+void BackendGatherMessages() {
+  if (QueuedMessageCount() == 0) Pump();
 }
 
-int64_t PlatformDefWindowProc(PlatformWindow* window, Message* message) {
-  if (message->kind == MessageKind::Close) PlatformDestroyWindow(window);
-  return 0;
-}
-
-bool PlatformPeekMessage(Message* out) {
-  if (State.count == 0) Pump();
-  if (State.count == 0) return false;
-  *out = State.queue[State.head];
-  State.head = (State.head + 1) % QueueCapacity;
-  --State.count;
-  return true;
-}
-
-int64_t PlatformDispatchMessage(Message* message) {
-  if (message->kind == MessageKind::Quit) return 0;
-  return Deliver(State.live ? &State.window : nullptr, message);
-}
+PlatformWindow* BackendMainWindow() { return State.live ? &State.window : nullptr; }
 
 void PlatformWaitMessage(int64_t deadline) {
-  if (State.count == 0) Pump();
-  if (State.count > 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (QueuedMessageCount() == 0) Pump();
+  if (QueuedMessageCount() > 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event e;
   if (deadline == INT64_MAX) {
-    while (State.count == 0 && SDL_WaitEvent(&e)) Translate(e);
+    while (QueuedMessageCount() == 0 && SDL_WaitEvent(&e)) Translate(e);
     return;
   }
   int64_t frequency = 0, now = 0;
@@ -466,16 +431,9 @@ void PlatformWaitMessage(int64_t deadline) {
     if (SDL_WaitEventTimeout(&e, ms)) {
       Translate(e);
       Pump();
-      if (State.count > 0 || !timed) return;
+      if (QueuedMessageCount() > 0 || !timed) return;
     } else if (!timed) {
       return;
     }
   }
-}
-
-void PlatformPostQuitMessage(int32_t exitCode) {
-  Message quit = {};
-  quit.kind = MessageKind::Quit;
-  quit.command = static_cast<uint32_t>(exitCode);
-  Push(quit);
 }

@@ -19,9 +19,6 @@ struct ModelSlot {
 /// Stores mesh and group in entry index: 1 for index 0, else 0 (nothing changes).
 int32_t RegisterModelSlot(int32_t index, Extent mesh, const TextureGroup* group);
 
-/// The registered entry (index 0).
-const ModelSlot& RegisteredModel();
-
 /// Draws the registered launcher model with world as its world matrix, through camera, on
 /// context: the result of CD3DContext::DrawMesh (-1 without a context or camera).
 int32_t DrawLauncher(const Mat4* world, CD3DContext* context, CCamera* camera);

@@ -1,5 +1,5 @@
 // The model registry's one entry and the launcher draw.
-#include "graphics/model_registry.h"
+#include "scene/model_registry.h"
 
 #include "app/camera.h"
 #include "graphics/d3d_context.h"
@@ -13,8 +13,6 @@ int32_t RegisterModelSlot(int32_t index, Extent mesh, const TextureGroup* group)
   Registry = ModelSlot{mesh, group};
   return 1;
 }
-
-const ModelSlot& RegisteredModel() { return Registry; }
 
 int32_t DrawLauncher(const Mat4* world, CD3DContext* context, CCamera* camera) {
   if (!context || !camera) return -1;

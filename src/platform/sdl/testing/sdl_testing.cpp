@@ -1,6 +1,6 @@
 // SDL backend: simulated window-system input for tests, pushed into SDL's own event queue so
 // that it takes the same road as real input.
-#include "platform/sdl/sdl_testing.h"
+#include "platform/sdl/testing/sdl_testing.h"
 
 #include "platform/sdl/sdl_internal.h"
 

@@ -1,0 +1,98 @@
+# Checks the include graph against the layer list in CONVENTIONS.md: a file may include the
+# headers of its own part and of parts in lower layers, never those of a part beside it (in
+# its own layer) or above it, and every file and header belongs to a listed part.
+#
+#   cmake -DTOP=<folder holding CONVENTIONS.md, src/ and tools/> -P CheckLayers.cmake
+#
+# The list is the numbered list between the markers <!-- layers --> and <!-- /layers -->:
+# item n is layer n, lowest first, and names its parts in backticks. A part is a path under
+# src/ or tools/ as code includes it: a folder (`graphics`) or the stem of a file's name
+# (`app/camera` for app/camera.h and app/camera.cpp). A file belongs to the longest part that
+# names it.
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(TOP "${TOP}" ABSOLUTE)
+
+file(READ "${TOP}/CONVENTIONS.md" conventions)
+string(REGEX MATCH "<!-- layers -->(.*)<!-- /layers -->" found "${conventions}")
+if(NOT found)
+  message(FATAL_ERROR "CONVENTIONS.md has no layer list (<!-- layers --> ... <!-- /layers -->)")
+endif()
+string(REGEX MATCHALL "\n *[0-9]+\\.[^\n]*" items "${CMAKE_MATCH_1}")
+
+set(parts "")
+set(layer 0)
+foreach(item IN LISTS items)
+  math(EXPR layer "${layer} + 1")
+  string(REGEX MATCHALL "`[^`]+`" names "${item}")
+  foreach(name IN LISTS names)
+    string(REPLACE "`" "" name "${name}")
+    list(APPEND parts "${name}")
+    set("layer_of_${name}" ${layer})
+  endforeach()
+endforeach()
+list(LENGTH parts part_count)
+if(layer LESS 2 OR part_count LESS 2)
+  message(FATAL_ERROR "the layer list in CONVENTIONS.md names fewer than two layers")
+endif()
+
+# The part that path (as included, relative to src/ or tools/) belongs to, in ${out}.
+function(part_of path out)
+  set(best "")
+  set(best_length 0)
+  string(LENGTH "${path}" path_length)
+  foreach(part IN LISTS parts)
+    string(LENGTH "${part}" length)
+    if(length GREATER_EQUAL path_length)
+      continue()
+    endif()
+    string(SUBSTRING "${path}" 0 ${length} head)
+    string(SUBSTRING "${path}" ${length} 1 next)
+    if(head STREQUAL part AND (next STREQUAL "/" OR next STREQUAL ".") AND length GREATER best_length)
+      set(best "${part}")
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+set(checked 0)
+foreach(root src tools)
+  file(GLOB_RECURSE files RELATIVE "${TOP}/${root}" "${TOP}/${root}/*.h" "${TOP}/${root}/*.cpp")
+  foreach(file IN LISTS files)
+    part_of("${file}" own)
+    if(own STREQUAL "")
+      list(APPEND faults "${root}/${file} belongs to no part of the layer list")
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${TOP}/${root}/${file}" lines REGEX "^#include \"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      part_of("${header}" theirs)
+      if(theirs STREQUAL "")
+        list(APPEND faults "${root}/${file} includes ${header}, which belongs to no listed part")
+      elseif(NOT theirs STREQUAL own AND NOT layer_of_${theirs} LESS layer_of_${own})
+        if(layer_of_${theirs} EQUAL layer_of_${own})
+          set(where "beside it")
+        else()
+          set(where "above it")
+        endif()
+        list(APPEND faults "${root}/${file} (`${own}`, layer ${layer_of_${own}}) includes \
+${header} (`${theirs}`, layer ${layer_of_${theirs}}): ${where}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files found under ${TOP}/src or ${TOP}/tools")
+endif()
+if(faults)
+  foreach(fault IN LISTS faults)
+    message(NOTICE "${fault}")
+  endforeach()
+  list(LENGTH faults count)
+  message(FATAL_ERROR "${count} includes or files against the layer list in CONVENTIONS.md")
+endif()
+message(STATUS "${checked} files keep to the ${layer} layers of CONVENTIONS.md")

@@ -1,0 +1,4 @@
+// High: includes the layer below, which is fine.
+#pragma once
+#include "low/b.h"
+#include "side/s.h"

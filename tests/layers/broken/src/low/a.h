@@ -1,0 +1,3 @@
+// Low: includes a header of the layer above.
+#pragma once
+#include "high/h.h"

@@ -1,0 +1,3 @@
+// Low: includes a header of the part beside it.
+#pragma once
+#include "side/s.h"

@@ -1,0 +1,4 @@
+// Low: its own part and a system header are fine.
+#include <cstdio>
+
+#include "low/a.h"

@@ -1,0 +1,2 @@
+// Beside low: includes nothing.
+#pragma once

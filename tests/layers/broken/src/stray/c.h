@@ -1,0 +1,2 @@
+// A file in a folder no part names.
+#pragma once
