@@ -6,6 +6,11 @@
 #include "platform/common/file_faults.h"
 #include "platform/platform_file.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 struct PlatformFile {
   std::FILE* file;
   int64_t limit;  ///< bytes that reads may still deliver; -1: no limit
@@ -78,3 +83,10 @@ void PlatformCloseFile(PlatformFile* file) {
 }
 
 const char* PlatformFileError() { return Error; }
+
+void PlatformBinaryStandardOutput() {
+#ifdef _WIN32
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
