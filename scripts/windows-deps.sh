@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the Windows cross build (mingw-w64) and, with --wine, those
-# that run its programs (64-bit Wine, Mesa for its OpenGL, Xvfb), when any is missing.
+# that run its programs (64-bit Wine, Mesa for its OpenGL, Xvfb, and xdotool and ImageMagick
+# to play the game), when any is missing.
 set -euo pipefail
 packages=(mingw-w64)
 if [ "${1:-}" = --wine ]; then packages+=(wine wine64 libgl1-mesa-dev libgl1-mesa-dri xvfb); fi
+# Playing the game under Wine: real input events, and screenshots compared.
+if [ "${1:-}" = --wine ]; then packages+=(xdotool imagemagick); fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
