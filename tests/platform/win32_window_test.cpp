@@ -1,9 +1,12 @@
 // The Win32 window under the layer: window messages translated into Message records (a table
 // of the translation), placement and sizing sent to the procedure at once, input and close
-// requests queued through the real message queue, waiting, and the counter.
+// requests queued through the real message queue, waiting, and the debugger output.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/platform_clock.h"
+#include "platform/platform_debug.h"
 #include "platform/win32/window_messages.h"
 #include "platform/win32_fixture.h"
 
@@ -292,3 +295,33 @@ TEST_F(Win32Window, WaitEndsAtTheDeadlineOrAtAMessage) {
 }
 
 }  // namespace
+
+std::string DebuggerText;
+
+LONG CALLBACK SeeDebuggerOutput(EXCEPTION_POINTERS* e) {
+  if (e->ExceptionRecord->ExceptionCode != DBG_PRINTEXCEPTION_C) return EXCEPTION_CONTINUE_SEARCH;
+  DebuggerText += reinterpret_cast<const char*>(e->ExceptionRecord->ExceptionInformation[1]);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Diagnostic lines always go to the debugger, and to standard error only when asked for.
+TEST(Win32DebugOutput, GoesToTheDebuggerAndToStandardErrorWhenAskedFor) {
+  void* handler = AddVectoredExceptionHandler(1, SeeDebuggerOutput);
+  ASSERT_NE(handler, nullptr);
+  struct Case {
+    const char* value;  // none: unset
+    bool written;
+  };
+  const Case cases[] = {{nullptr, false}, {"0", false}, {"1", true}};
+  for (const Case& c : cases) {
+    _putenv_s("KULO01_DEBUG", c.value ? c.value : "");
+    DebuggerText.clear();
+    testing::internal::CaptureStderr();
+    PlatformDebugOutput("Speaker 2\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.written ? "Speaker 2\n" : "") << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(DebuggerText, "Speaker 2\n");
+  }
+  _putenv_s("KULO01_DEBUG", "");
+  RemoveVectoredExceptionHandler(handler);
+}
