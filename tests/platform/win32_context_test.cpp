@@ -37,8 +37,7 @@ class Win32Context : public ::testing::Test {
   void TearDown() override {
     context->Shutdown();
     PlatformDestroyWindow(context->Window);
-    Message m;
-    while (PlatformPeekMessage(&m)) PlatformDispatchMessage(&m);
+    DrainMessages();
   }
   SurfaceDesc BackBufferDesc() {
     SurfaceDesc desc = {};

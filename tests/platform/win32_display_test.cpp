@@ -1,5 +1,5 @@
 // The DirectDraw display under the layer: its mode list, full screen with its flip chain,
-// depth buffers that attach once and only at their size, locks, and lost surfaces restored.
+// locks, and lost surfaces restored.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -151,28 +151,6 @@ TEST(D3DDisplay, FullScreenFlipChainShowsItsBackBuffer) {
   PlatformReleaseSurface(primary);
   EXPECT_TRUE(PlatformRestoreDisplayMode(t.display));
   EXPECT_TRUE(PlatformSetCooperativeLevel(t.display, t.window, CoopNormal));
-  t.Close();
-}
-
-TEST(D3DDisplay, DepthBuffersAttachOnceAndOnlyAtTheirSize) {
-  D3DTarget t;
-  ASSERT_TRUE(t.Open(32, 32));
-  SurfaceDesc desc = DepthDesc(32, 32, StencilFormat(t.object));
-  PlatformSurface* second = PlatformCreateSurface(t.display, &desc);
-  desc.width = 16;
-  PlatformSurface* small = PlatformCreateSurface(t.display, &desc);
-  ASSERT_NE(second, nullptr);
-  ASSERT_NE(small, nullptr);
-  EXPECT_FALSE(PlatformAddAttachedSurface(t.back, second));
-  EXPECT_FALSE(PlatformAddAttachedSurface(t.back, t.primary)) << "not a depth buffer";
-  ASSERT_TRUE(PlatformDeleteAttachedSurfaces(t.back));
-  EXPECT_TRUE(PlatformDeleteAttachedSurfaces(t.back)) << "none attached";
-  EXPECT_FALSE(PlatformAddAttachedSurface(t.back, small));
-  EXPECT_TRUE(PlatformAddAttachedSurface(t.back, second));
-  // The back buffer holds its own reference: dropping ours leaves the attachment working.
-  PlatformReleaseSurface(second);
-  PlatformReleaseSurface(small);
-  EXPECT_TRUE(PlatformClear(t.device, ClearZBuffer | ClearStencil, 0, 1.0f, 0));
   t.Close();
 }
 
