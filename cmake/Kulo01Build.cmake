@@ -18,6 +18,14 @@ if(KULO01_SANITIZE)
   target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Windows (mingw-w64): mingw's own printf family, which formats numbers as the C library does
+# on Linux (the runner's trace), and a static runtime, so that the programs need no DLL
+# beyond Windows' own. The floating-point flags above hold there too: x86_64 arithmetic is SSE2.
+if(WIN32)
+  target_compile_definitions(kulo01_flags INTERFACE __USE_MINGW_ANSI_STDIO=1)
+  target_link_options(kulo01_flags INTERFACE -static)
+endif()
+
 # Game code (everything under src/ apart from the executables' mains) is built without
 # exceptions; failures are results.
 add_library(kulo01_game_flags INTERFACE)
@@ -39,6 +47,18 @@ endfunction()
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
 find_package(GTest QUIET)
+# A cross build finds no GoogleTest for its target: it builds Debian's source package's.
+if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND KULO01_TESTS)
+  set(KULO01_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (googletest)")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KULO01_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+  include(GoogleTest)
+endif()
 function(kulo01_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -49,9 +69,14 @@ function(kulo01_test name)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
+  # Listing the tests under an emulator (Wine) may take longer than the default 5 s.
+  set(discovery DISCOVERY_MODE PRE_TEST)
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND discovery DISCOVERY_TIMEOUT 120)
+  endif()
   if(props)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${props})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} ${discovery})
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "math/trig.h"
 #include "math/vector.h"
 
 namespace {
@@ -105,15 +106,15 @@ Mat4* MatrixInverse(Mat4* out, float* determinant, const Mat4* m) {
 }
 
 Mat4* MatrixRotationX(Mat4* out, float angle) {
-  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+  const float c = static_cast<float>(MathCos(static_cast<double>(angle)));
+  const float s = static_cast<float>(MathSin(static_cast<double>(angle)));
   *out = Mat4{{{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}}};
   return out;
 }
 
 Mat4* MatrixRotationY(Mat4* out, float angle) {
-  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+  const float c = static_cast<float>(MathCos(static_cast<double>(angle)));
+  const float s = static_cast<float>(MathSin(static_cast<double>(angle)));
   *out = Mat4{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1}}};
   return out;
 }

@@ -4,12 +4,14 @@
 
 #include <cmath>
 
+#include "math/trig.h"
+
 Quat* QuatRotationAxis(Quat* out, const Vec3* axis, float angle) {
   const float h = static_cast<float>(static_cast<double>(angle) * 0.5);
-  const double s = std::sin(static_cast<double>(h));
+  const double s = MathSin(static_cast<double>(h));
   const Quat r = {static_cast<float>(axis->x * s), static_cast<float>(axis->y * s),
                   static_cast<float>(axis->z * s),
-                  static_cast<float>(std::cos(static_cast<double>(h)))};
+                  static_cast<float>(MathCos(static_cast<double>(h)))};
   *out = r;
   return out;
 }
@@ -27,10 +29,10 @@ Quat* QuatSlerp(Quat* out, const Quat* q0, const Quat* q1, float t) {
   c = sign * c;
   if (1.0 - c > static_cast<double>(UnitEpsilon)) {
     const double cd = c;
-    const float theta = static_cast<float>(std::atan2(std::sqrt(1.0 - cd * cd), cd));
-    const double sin_theta = std::sin(static_cast<double>(theta));
-    s0 = static_cast<float>(std::sin(static_cast<double>(s0) * theta) / sin_theta);
-    s1 = static_cast<float>(std::sin(static_cast<double>(t) * theta) / sin_theta);
+    const float theta = static_cast<float>(MathAtan2(std::sqrt(1.0 - cd * cd), cd));
+    const double sin_theta = MathSin(static_cast<double>(theta));
+    s0 = static_cast<float>(MathSin(static_cast<double>(s0) * theta) / sin_theta);
+    s1 = static_cast<float>(MathSin(static_cast<double>(t) * theta) / sin_theta);
   }
   const double a = s0;
   const double b = static_cast<double>(sign) * s1;

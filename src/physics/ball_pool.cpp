@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "math/matrix.h"
+#include "math/trig.h"
 #include "math/vector.h"
 
 BallPool Balls;
@@ -62,9 +63,9 @@ void BallLaunch(Ball* ball, const Vec3& position, const Vec3& velocity, int32_t 
   const float angle =
       static_cast<float>(static_cast<double>(BallRandomDraw() & 0xFF) * SpinAngleStep);
   const double half = static_cast<double>(angle) / 2.0;
-  const double s = std::sin(half);
+  const double s = MathSin(half);
   ball->spin = Quat{static_cast<float>(axis.x * s), static_cast<float>(axis.y * s),
-                    static_cast<float>(axis.z * s), static_cast<float>(std::cos(half))};
+                    static_cast<float>(axis.z * s), static_cast<float>(MathCos(half))};
 
   ball->radius = BallRadius;
   ball->life = BallLifeTicks;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "math/matrix.h"
+#include "math/trig.h"
 #include "math/vector.h"
 #include "physics/ball_pool.h"
 
@@ -13,7 +14,7 @@ void LauncherAim(float aimX, float aimY, const Mat4* view) {
   const Mat4& v = view ? *view : NoView;
   const double x = aimX, y = aimY;
   const float heading =
-      static_cast<float>(std::atan2(x * v.m[0][0] - y * v.m[0][1], x * v.m[2][0] - y * v.m[2][1]));
+      static_cast<float>(MathAtan2(x * v.m[0][0] - y * v.m[0][1], x * v.m[2][0] - y * v.m[2][1]));
   float lean = static_cast<float>(std::sqrt(x * x + y * y));
   if (lean >= LauncherMaxLean) lean = LauncherMaxLean;
 

@@ -20,3 +20,7 @@ void PlatformCloseFile(PlatformFile* file);
 /// Text describing the last failure of a file operation on this thread ("No such file or
 /// directory" and the like); empty when none.
 const char* PlatformFileError();
+
+/// Makes standard output carry bytes untranslated (Windows would write each "\n" as "\r\n"),
+/// so that what a program prints there is the same on every system.
+void PlatformBinaryStandardOutput();

@@ -1,6 +1,7 @@
 // Mesh drawing: the batch walk with commands, materials, texture bindings and highlight
 // coordinates; damaged meshes; transforms and the default state.
 #include <cmath>
+#include <numbers>
 
 #include "graphics/field_assets.h"
 #include "graphics/mesh_format.h"
@@ -172,7 +173,7 @@ TEST_F(MeshDrawTest, HighlightCoordinatesAreRewrittenOnEveryDraw) {
   EXPECT_FLOAT_EQ(FloatAt(u), 1.0f);
   // Turned a quarter about y, the mesh sees the light along -x and the view along -x.
   Mat4 world;
-  MatrixRotationY(&world, static_cast<float>(M_PI / 2));
+  MatrixRotationY(&world, static_cast<float>(std::numbers::pi / 2));
   ctx->SetTransforms(&view, &world);
   ASSERT_EQ(ctx->DrawMesh(mesh.extent(), nullptr), 0);
   EXPECT_NEAR(FloatAt(u), 0.0f, 1e-6);

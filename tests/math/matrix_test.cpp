@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "math/quaternion.h"
 #include "math/vector.h"
@@ -73,7 +74,7 @@ TEST(MatrixMultiply, AppliesAFirstThenB) {
   Mat4 translate = Mat4Identity;
   translate.m[3][0] = 1;
   Mat4 rotate;
-  MatrixRotationY(&rotate, static_cast<float>(M_PI / 2));
+  MatrixRotationY(&rotate, static_cast<float>(std::numbers::pi / 2));
   Mat4 both;
   MatrixMultiply(&both, &translate, &rotate);
   const Vec3 origin = {0, 0, 0};

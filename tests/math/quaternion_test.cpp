@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -22,8 +23,11 @@ Quat About(Vec3 axis, float angle) {
 }
 
 TEST(QuatRotationAxis, HalfAngle) {
-  const Quat q = About({0, 0, 1}, static_cast<float>(M_PI / 2));
-  ExpectQuatNear(q, {0, 0, static_cast<float>(M_SQRT1_2), static_cast<float>(M_SQRT1_2)}, 1e-7f);
+  const Quat q = About({0, 0, 1}, static_cast<float>(std::numbers::pi / 2));
+  ExpectQuatNear(q,
+                 {0, 0, static_cast<float>(std::numbers::sqrt2 / 2),
+                  static_cast<float>(std::numbers::sqrt2 / 2)},
+                 1e-7f);
   EXPECT_NEAR(QuatDot(&q, &q), 1, 1e-6);
 }
 

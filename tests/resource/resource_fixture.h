@@ -2,7 +2,6 @@
 // and containers into it; the headless backend and the failure note are reset first.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/headless/headless.h"
+#include "scratch_dir.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -39,9 +39,8 @@ class ResourceTest : public ::testing::Test {
     HeadlessReset();
     ClearFailure();
     previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/kulo01-resource-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDir("kulo01-resource-");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::create_directory(dir_ / "data");
     std::filesystem::current_path(dir_);
   }

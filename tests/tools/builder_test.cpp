@@ -1,7 +1,9 @@
 // The builder as a program: the same bytes on every run, clear failures, and an encoder that
 // compresses the real images clearly better than literal-only coding.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "format/lz_encoder.h"
 #include "graphics/image_format.h"
 #include "resource/decompress.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -28,18 +31,24 @@ Bytes ReadAll(const fs::path& path) {
 
 /// Runs the builder with arguments; its exit status.
 int RunBuilder(const std::string& arguments) {
+#ifdef _WIN32
+  // cmd.exe drops the outer quotes of its command line: the whole line is quoted once more.
+  const std::string command =
+      "\"\"" + std::string(KULO01_DATABUILD) + "\" " + arguments + " 2>NUL >NUL\"";
+  return std::system(command.c_str());
+#else
   const std::string command =
       std::string("\"") + KULO01_DATABUILD + "\" " + arguments + " 2>/dev/null >/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kulo01-builder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDir("kulo01-builder-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;

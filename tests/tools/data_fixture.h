@@ -3,7 +3,6 @@
 // the font read with ReadWholeFile, plus small readers of meshes for the checks.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "resource/archives.h"
 #include "resource/file_loader.h"
+#include "scratch_dir.h"
 
 /// Loads the data once per test and unloads it afterwards.
 class DataTest : public ::testing::Test {
@@ -24,9 +24,8 @@ class DataTest : public ::testing::Test {
     HeadlessReset();
     ClearFailure();
     previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/kulo01-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDir("kulo01-data-");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::copy(KULO01_TEST_DATA_DIR, dir_ / "data");
     std::filesystem::current_path(dir_);
     ASSERT_TRUE(LoadArchives()) << LastFailure();

@@ -14,6 +14,7 @@
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
 #include "platform/headless/headless.h"
+#include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "sound/sound_system.h"
@@ -39,6 +40,7 @@ bool DrainMessages() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PlatformBinaryStandardOutput();  // the trace's bytes, whatever the system
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(argc, argv, &options, &error)) return Fail(2, error);

@@ -1,8 +1,14 @@
-// File reading on the C library, and PlatformFileError for every backend.
+// File reading on the C library, and PlatformFileError and PlatformBinaryStandardOutput for
+// every backend.
 #include "platform/common/stdio_file.h"
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "platform/platform_file.h"
 
@@ -46,3 +52,10 @@ int64_t StdioRead(std::FILE* file, void* dst, int64_t size) {
 void StdioSetError(const char* text) { std::snprintf(Error, sizeof Error, "%s", text); }
 
 const char* PlatformFileError() { return Error; }
+
+void PlatformBinaryStandardOutput() {
+#ifdef _WIN32
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}

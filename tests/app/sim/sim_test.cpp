@@ -1,11 +1,6 @@
 // kulo01-sim as a program: its command line and script errors, start-up failures, a golden
 // trace of a scripted run on a small collision-mesh fixture, and identical bytes on two runs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +14,8 @@
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "resource/extent.h"
-
-extern char** environ;
+#include "run_program.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -42,15 +37,14 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-/// A fresh folder under the test's temporary directory.
+/// A fresh folder under the temporary directory.
 std::string MakeTempDir(const char* name) {
-  std::string tmp = ::testing::TempDir();
-  if (tmp.empty() || tmp.back() != '/') tmp += '/';
-  std::string path = tmp + "kulo01_sim_" + name + "_XXXXXX";
-  std::vector<char> buffer(path.begin(), path.end());
-  buffer.push_back(0);
-  if (!mkdtemp(buffer.data())) return {};
-  return buffer.data();
+  return MakeScratchDir(std::string("kulo01_sim_") + name + "_").string();
+}
+
+/// A file of this test's source folder, by an absolute path (the runs' folders are elsewhere).
+std::string SourceFile(const char* name) {
+  return (std::filesystem::absolute(KULO01_SIM_TEST_DIR) / name).string();
 }
 
 struct RunResult {
@@ -62,28 +56,13 @@ struct RunResult {
 /// Runs kulo01-sim with args in the folder dir, collecting both outputs.
 RunResult RunSim(const std::vector<std::string>& args, const std::string& dir) {
   const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<std::string> all = {KULO01_SIM_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult result = {-1, {}, {}};
-  if (posix_spawn(&pid, KULO01_SIM_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-      result.status = WEXITSTATUS(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath), {}, {}};
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
+#ifdef _WIN32
+  // Messages are text, whose lines end in "\r\n" there; the trace on standard output is bytes.
+  for (size_t at; (at = result.err.find("\r\n")) != std::string::npos;) result.err.erase(at, 1);
+#endif
   return result;
 }
 
@@ -183,8 +162,7 @@ TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
   EXPECT_NE(help.out.find("Usage: kulo01-sim"), std::string::npos);
   EXPECT_NE(help.out.find("--data DIR"), std::string::npos);
 
-  ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir + "/empty/field").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directories(dir + "/empty/field"));
   const struct {
     std::string data;
     std::string named;
@@ -242,7 +220,7 @@ Bytes FixtureCollisionMesh() {
 bool MakeFixtureData(const std::string& dir) {
   const std::string from = KULO01_TEST_DATA_DIR;
   const std::string to = dir + "/data";
-  if (mkdir(to.c_str(), 0755) != 0) return false;
+  if (!std::filesystem::create_directory(to)) return false;
   for (const char* name : {"ball.bin", "common.bin", "ascii8.tximlz"}) {
     const std::string bytes = ReadFile(from + "/" + name);
     if (bytes.empty()) return false;
@@ -269,8 +247,7 @@ class SimRunTest : public SimTest {
   /// The golden run's trace.
   RunResult GoldenRun(const std::string& traceName) {
     return Run({"--data", dir + "/data", "--ticks", "300", "--script",
-                std::string(KULO01_SIM_TEST_DIR) + "/golden_script.txt", "--trace",
-                dir + "/" + traceName});
+                SourceFile("golden_script.txt"), "--trace", dir + "/" + traceName});
   }
 };
 
@@ -284,7 +261,7 @@ TEST_F(SimRunTest, SimGoldenTraceOfAScriptedRun) {
   ASSERT_EQ(lines.size(), 261u) << "ticks 0 to 259, then the close before tick 260";
   EXPECT_EQ(lines.back(), "{\"tick\":260,\"ended\":true}");
 
-  const std::string goldenPath = std::string(KULO01_SIM_TEST_DIR) + "/golden_trace.jsonl";
+  const std::string goldenPath = SourceFile("golden_trace.jsonl");
   const char* update = std::getenv("KULO01_UPDATE_GOLDEN");
   if (update && update[0] == '1') {
     ASSERT_FALSE(HasFailure()) << "not written: the run itself is wrong";
@@ -310,8 +287,8 @@ TEST_F(SimRunTest, TwoRunsGiveIdenticalBytes) {
   EXPECT_FALSE(a.empty());
   EXPECT_TRUE(a == ReadFile(dir + "/second.jsonl"));
   // Standard output carries the same lines when no trace file is named.
-  RunResult toStdout = Run({"--data", dir + "/data", "--ticks", "300", "--script",
-                            std::string(KULO01_SIM_TEST_DIR) + "/golden_script.txt"});
+  RunResult toStdout =
+      Run({"--data", dir + "/data", "--ticks", "300", "--script", SourceFile("golden_script.txt")});
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_TRUE(toStdout.out == a);
 }

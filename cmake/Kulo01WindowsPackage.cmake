@@ -1,0 +1,28 @@
+# The Windows zip: `cpack -G ZIP` in a cross build (or a native MSYS2 one) makes
+# kulo01-<version>-windows-x86_64.zip with the game (when built), the headless runner, the
+# data, the licence and a short readme, all in one folder.
+if(TARGET kulo01)
+  install(TARGETS kulo01 RUNTIME DESTINATION .)
+  set(KULO01_README_GAME
+    "kulo01.exe is the game. Start it from this folder (it reads data\\ from the current\n\
+folder). The mouse aims the launcher, the left button fires, the arrow keys orbit the\n\
+camera, Shift with Up/Down moves it nearer or further, the right button pauses and opens\n\
+the menu (Continue, End game, Display mode). Without a sound device it plays silently.\n\n")
+else()
+  set(KULO01_README_GAME "")
+endif()
+install(TARGETS kulo01-sim RUNTIME DESTINATION .)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/data/ DESTINATION data)
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in
+  ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+
+set(CPACK_PACKAGE_NAME kulo01)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME kulo01-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

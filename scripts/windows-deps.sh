@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of the Windows cross build (mingw-w64) and, with --wine, those
+# that run its programs (64-bit Wine, Mesa for its OpenGL, Xvfb), when any is missing.
+set -euo pipefail
+packages=(mingw-w64)
+if [ "${1:-}" = --wine ]; then packages+=(wine wine64 libgl1-mesa-dev libgl1-mesa-dri xvfb); fi
+exec "$(dirname "$0")/deps.sh" "${packages[@]}"

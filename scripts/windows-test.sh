@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The Windows part of the test command: cross-builds the runner and every test that needs
+# nothing of Linux with mingw-w64 (warnings as errors), its data written by the builder of
+# the host build given, and runs the tests under Wine in a fresh prefix, with the host
+# runner's traces compared byte for byte; then makes the zip and checks what it holds.
+#   scripts/windows-test.sh HOST_BUILD_DIR
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+host="$(cd "$1" && pwd)"
+build="$top/build/windows"
+"$top/scripts/windows-deps.sh" --wine
+
+# One Wine prefix for this run, made once here and shared by every test.
+prefix="$build/wine"
+rm -rf "$prefix" "$prefix.lock"
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULO01_WERROR=ON \
+  -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
+  -DKULO01_HOST_SIM="$host/kulo01-sim"
+cmake --build "$build" -j "$(nproc)"
+"$top/scripts/wine-run.sh" "$prefix" cmd /c exit 0  # makes the prefix
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"
+
+cpack -G ZIP >/dev/null
+zip="kulo01-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)-windows-x86_64.zip"
+listing="$(cmake -E tar tf "$zip")"
+expected=(kulo01-sim.exe README.txt data/ball.bin data/fld.bin data/common.bin data/ascii8.tximlz)
+if [ -f kulo01.exe ]; then expected+=(kulo01.exe); fi
+if [ -f "$top/LICENSE" ]; then expected+=(LICENSE.txt); fi
+for f in "${expected[@]}"; do
+  if ! grep -q "^${zip%.zip}/$f\$" <<<"$listing"; then
+    echo "$zip lacks $f" >&2
+    exit 1
+  fi
+done
+echo "$zip holds ${expected[*]}"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Kulo01 for 64-bit Windows on Debian and makes its zip, in one command: installs the
+# packages, builds the data builder for this machine (build/host), cross-builds in Release
+# with mingw-w64 (build/windows-release) and packs
+# build/windows-release/kulo01-<version>-windows-x86_64.zip.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/windows-deps.sh"
+jobs="$(nproc)"
+cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF
+cmake --build "$top/build/host" -j "$jobs" --target kulo01-databuild
+build="$top/build/windows-release"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF \
+  -DKULO01_HOST_DATABUILD="$top/build/host/tools/builder/kulo01-databuild"
+cmake --build "$build" -j "$jobs"
+cd "$build"
+cpack -G ZIP
