@@ -86,7 +86,7 @@ mkdir -p "$work"
 trap '[ -n "${KULO01_KEEP_GAME_TEST:-}" ] || rm -rf "$work"' EXIT
 export WINEPREFIX="$prefix"
 for case_name in play close; do
-  wineserver -w 2>/dev/null || true  # no Wine process left from before: a fresh desktop
+  wineserver -k 2>/dev/null || true  # no Wine server left from before: a desktop on this X server
   xvfb-run -a -s '-screen 0 1024x768x24' bash ${KULO01_TRACE:+-x} "$0" --inside "$case_name" "$build" "$prefix" "$work"
   wineserver -k 2>/dev/null || true
 done
