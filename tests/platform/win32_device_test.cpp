@@ -1,12 +1,20 @@
 // Pixel tests of the Direct3D 7 device, rendered into an off-screen back buffer: the tests every
 // real device passes (shared_device_tests.h), and what is Direct3D's own: the device types and
-// their depth formats, the state a new device starts with, and draws outside a scene.
+// their depth formats, the state a new device starts with, draws outside a scene, and frames
+// written as pictures.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/common/device_defaults.h"
 #include "platform/win32/device_types.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32_fixture.h"
+#include "scratch_dir.h"
 
 using DeviceTarget = D3DTarget;
 #include "platform/shared_device_tests.h"
@@ -65,3 +73,28 @@ TEST_F(DevicePixels, DrawsOutsideAScene) {
 }
 
 }  // namespace
+
+// A frame read back and written as a picture: the file is a PNG of the target's size.
+TEST_F(DevicePixels, FramesCanBeReadAndWrittenAsPng) {
+  ASSERT_TRUE(Draw(ScreenQuad(0, 0, 32, 64, 0.5f, 0xFF00FF00)));
+  ASSERT_TRUE(PlatformEndScene(device));
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(PlatformCaptureSurface(target.back, &rgba, &w, &h));
+  ASSERT_TRUE(PlatformBeginScene(device));
+  EXPECT_EQ(PixelAt(rgba, w, 8, 8), 0x00FF00u);
+  const char* keep = std::getenv("KULO01_KEEP_PNG");
+  const std::filesystem::path dir = MakeScratchDir("kulo01-png");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = keep ? std::string(keep) : (dir / "frame.png").string();
+  ASSERT_TRUE(WritePng(path.c_str(), rgba.data(), w, h));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char head[24] = {};
+  EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), 0);
+  EXPECT_EQ(head[19], Size);  // width, big-endian
+  EXPECT_EQ(head[23], Size);  // height
+  std::filesystem::remove_all(dir);
+}
