@@ -38,7 +38,14 @@ endfunction()
 # One GoogleTest executable; every test in it becomes its own CTest test. A test that needs
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
-find_package(GTest QUIET)
+if(KULO01_TESTS)
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest is missing: install Debian's libgtest-dev (scripts/deps.sh "
+      "does), or configure with -DKULO01_TESTS=OFF to build without the tests.")
+  endif()
+  include(GoogleTest)
+endif()
 function(kulo01_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -32,7 +32,19 @@ enum class MessageKind : uint16_t {
 };
 
 /// The keys the game distinguishes; every other key arrives as Other.
-enum class KeyCode : uint16_t { Other = 0, Up, Down, Left, Right, Shift, Control, F1, F2 };
+enum class KeyCode : uint16_t {
+  Other = 0,
+  Up,
+  Down,
+  Left,
+  Right,
+  Shift,
+  Control,
+  F1,
+  F2,
+  Escape,
+  F12
+};
 
 /// Kinds of Size message.
 enum SizeKind : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
