@@ -1,10 +1,12 @@
-// SDL backend: reading a back buffer back from GL and writing pictures with libpng.
+// SDL backend: reading a back buffer back from GL and writing pictures with libpng, also as
+// the game's screenshots.
 #include "platform/sdl/frame_capture.h"
 
 #include <png.h>
 
 #include <cstdio>
 
+#include "platform/platform_capture.h"
 #include "platform/sdl/sdl_internal.h"
 
 bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
@@ -39,4 +41,10 @@ bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
     return false;
   }
   return true;
+}
+
+bool PlatformWriteScreenshot(const char* path) {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  return PlatformCaptureFrame(&rgba, &width, &height) && WritePng(path, rgba.data(), width, height);
 }
