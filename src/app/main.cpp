@@ -11,6 +11,7 @@
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
     return 1;
   }
+  PlatformSetWindowIcon(GetD3DContext()->Window, (folder + "/kulo01.png").c_str());
   ApplySettings(settings);
   int32_t exitCode = 0;
   while (AppLoopPass(&exitCode) == PassResult::Continue) {

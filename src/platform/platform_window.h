@@ -151,3 +151,7 @@ void PlatformWaitMessage(int64_t deadline);
 
 /// Posts Quit with the given exit code; the main loop ends when it retrieves it.
 void PlatformPostQuitMessage(int32_t exitCode);
+
+/// Gives the window the picture of the PNG file at path as its icon. False when the file
+/// cannot be read; the window then keeps the system's icon.
+bool PlatformSetWindowIcon(PlatformWindow* window, const char* path);
