@@ -1,14 +1,14 @@
-# The Debian package (cpack -G DEB, from a Release build: scripts/package.sh): the installed
-# tree under /usr, its library dependencies found by dpkg-shlibdeps.
+# The Debian package (cpack -G DEB, from a Release build: scripts/package.sh, which puts the
+# programs in /usr/games as Debian's games are): the installed tree under /usr, its library
+# dependencies found by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME kulo01)
 set(CPACK_PACKAGE_VENDOR "The Kulo01 authors")
 set(CPACK_PACKAGE_CONTACT "The Kulo01 authors <kulo01@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3D ball game")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A launcher stands in the middle of a 3D field: the mouse aims it and the left button fires\n"
-  "balls that fly, bounce, roll and collide with the field and with each other. Hard impacts\n"
-  "flash and sound where they happen, and every ball casts a shadow. Includes kulo01-sim, a\n"
-  "headless runner that traces the game's ticks.")
+set(CPACK_PACKAGE_DESCRIPTION "A launcher stands in the middle of a 3D field: the mouse aims it \
+and the\nleft button fires balls that fly, bounce, roll and collide with the field\nand with \
+each other. Hard impacts flash and sound where they happen, and\nevery ball casts a shadow. \
+Includes kulo01-sim, a headless runner that\ntraces the game's ticks.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/kulo01/kulo01")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# OpenGL needs a driver at run time (Mesa's, on a machine without a vendor one).
+# SDL opens the GLX library itself at run time, where dpkg-shlibdeps cannot see it; OpenGL
+# then needs a driver (Mesa's, on a machine without a vendor one).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)
