@@ -313,8 +313,7 @@ def case_fire_and_camera(s):
         g.wait_picture("the camera to move", (0, 120, 640, 440), before, least=200)
     finally:
         g.xdo("keyup", "Left")
-    still = g.shot()
-    g.wait_still("a still field", BALL_RECT, still)
+    still = g.steady("the camera to stop", BALL_RECT)
     g.xdo("click", "1")
     g.wait_picture("a ball in flight", BALL_RECT, still)
 

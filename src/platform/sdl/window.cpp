@@ -412,15 +412,23 @@ void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t 
   if (!keepPosition && (cx != wantX || cy != wantY)) {
     // SDL turns our client origin into a frame origin by the borders it knows itself, which
     // lag behind the window manager's just after a full-screen switch: the window then lands
-    // off by its frame. SDL waits for the move and reads back where it went; once more makes
-    // up the difference.
-    int px = wantX, py = wantY;
+    // off by its frame. Where the window went is read back; once more makes up the difference.
+    // A window manager that has not answered yet is given a little time, and a window that
+    // did not move at all is not corrected from a place it never left.
+    int px = wantX, py = wantY, fromX = cx, fromY = cy;
     for (int attempt = 0; attempt < 2; ++attempt) {
       SDL_SetWindowPosition(window->sdl, px, py);
-      SDL_GetWindowPosition(window->sdl, &cx, &cy);
-      if (cx == wantX && cy == wantY) break;
+      for (int waited = 0;; waited += 10) {
+        SDL_GetWindowPosition(window->sdl, &cx, &cy);
+        if (cx != fromX || cy != fromY || waited >= 400) break;
+        SDL_Delay(10);
+        SDL_PumpEvents();
+      }
+      if ((cx == fromX && cy == fromY) || (cx == wantX && cy == wantY)) break;
       px += wantX - cx;
       py += wantY - cy;
+      fromX = cx;
+      fromY = cy;
     }
   }
   ReportPlacement(window, true);
