@@ -92,7 +92,14 @@ std::string FormatSettings(const GameSettings& s) {
 GameSettings LoadSettings(const std::string& path, std::string* note) {
   note->clear();
   GameSettings settings;
-  if (path.empty() || !PlatformFileExists(path.c_str())) return settings;
+  if (path.empty()) {
+    *note = "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept";
+    return settings;
+  }
+  if (!PlatformFileExists(path.c_str())) {
+    *note = "no settings in " + path + " yet: the window takes its first-run size";
+    return settings;
+  }
   PlatformFile* file = PlatformOpenFile(path.c_str());
   int64_t length = -1;
   std::string text;

@@ -31,8 +31,8 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
 /// The text of a settings file.
 std::string FormatSettings(const GameSettings& settings);
 
-/// Reads the file at path. A missing file gives defaults and no note; a damaged or unreadable
-/// one gives defaults and one line in *note saying so.
+/// Reads the file at path. A missing, damaged or unreadable file gives defaults and one line in
+/// *note saying so.
 GameSettings LoadSettings(const std::string& path, std::string* note);
 
 /// Writes the file at path whole (a temporary file, then a rename). False with the reason.

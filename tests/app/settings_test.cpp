@@ -24,6 +24,17 @@ fs::path Scratch(const char* name) {
   return dir;
 }
 
+/// Settings with a window line.
+GameSettings WindowAt(int32_t x, int32_t y, int32_t width, int32_t height) {
+  GameSettings s;
+  s.hasWindow = true;
+  s.windowX = x;
+  s.windowY = y;
+  s.windowWidth = width;
+  s.windowHeight = height;
+  return s;
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -60,12 +71,7 @@ TEST(Settings, FileAndPictureFolders) {
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
-  GameSettings s;
-  s.hasWindow = true;
-  s.windowX = -20;
-  s.windowY = 40;
-  s.windowWidth = 800;
-  s.windowHeight = 600;
+  GameSettings s = WindowAt(-20, 40, 800, 600);
   s.fullScreen = true;
   s.modeWidth = 1024;
   s.modeHeight = 768;
@@ -106,14 +112,11 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   std::string note, error;
   GameSettings loaded = LoadSettings(path, &note);
   EXPECT_FALSE(loaded.hasWindow);
-  EXPECT_EQ(note, "") << "a missing file is the first run, not a fault";
+  EXPECT_EQ(note, "no settings in " + path + " yet: the window takes its first-run size");
+  LoadSettings("", &note);
+  EXPECT_EQ(note, "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept");
 
-  GameSettings s;
-  s.hasWindow = true;
-  s.windowX = 5;
-  s.windowY = 6;
-  s.windowWidth = 320;
-  s.windowHeight = 240;
+  GameSettings s = WindowAt(5, 6, 320, 240);
   ASSERT_TRUE(SaveSettings(path, s, &error)) << error;  // makes the missing folders
   EXPECT_FALSE(fs::exists(path + ".new"));
   loaded = LoadSettings(path, &note);
@@ -160,12 +163,7 @@ class SettingsGameTest : public AppTest {
 TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   CD3DContext* context = GetD3DContext();
   ASSERT_EQ(context->Width, 640);
-  GameSettings s;
-  s.hasWindow = true;
-  s.windowX = 100;
-  s.windowY = 50;
-  s.windowWidth = 800;
-  s.windowHeight = 600;
+  GameSettings s = WindowAt(100, 50, 800, 600);
   ApplySettings(s);
   EXPECT_EQ(context->Kind, WindowKindWindowed);
   EXPECT_EQ(context->Width, 800);
