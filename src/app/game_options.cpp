@@ -26,7 +26,7 @@ bool TakeVersion(GameOptions* o, const char*, std::string*) {
 
 }  // namespace
 
-const GameOptionSpec GameOptionTable[] = {
+const GameOptionRow GameOptionTable[] = {
     {"--data", nullptr, "DIR", "read the game's data from DIR (see FILES)", TakeData},
     {"--help", "-h", nullptr, "show this help and exit", TakeHelp},
     {"--version", nullptr, nullptr, "show the version and exit", TakeVersion},
@@ -44,30 +44,30 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* erro
       arg.resize(equals);
       hasInline = true;
     }
-    const GameOptionSpec* spec = nullptr;
-    for (int k = 0; k < GameOptionCount && !spec; ++k) {
-      const GameOptionSpec& s = GameOptionTable[k];
-      if (arg == s.name || (s.alias && arg == s.alias)) spec = &s;
+    const GameOptionRow* row = nullptr;
+    for (int k = 0; k < GameOptionCount && !row; ++k) {
+      const GameOptionRow& s = GameOptionTable[k];
+      if (arg == s.name || (s.alias && arg == s.alias)) row = &s;
     }
-    if (!spec) {
+    if (!row) {
       *error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
       return false;
     }
     const char* value = nullptr;
-    if (spec->value) {
+    if (row->value) {
       if (hasInline) {
         value = inlineValue.c_str();
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        *error = std::string(spec->name) + " needs " + spec->value;
+        *error = std::string(row->name) + " needs " + row->value;
         return false;
       }
     } else if (hasInline) {
-      *error = std::string(spec->name) + " takes no value";
+      *error = std::string(row->name) + " takes no value";
       return false;
     }
-    if (!spec->apply(out, value, error)) return false;
+    if (!row->apply(out, value, error)) return false;
   }
   return true;
 }
@@ -75,7 +75,7 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* erro
 std::string GameUsage() {
   std::string text = "Usage: kulo01 [OPTION]...\nA real-time 3D ball game.\n\nOptions:\n";
   for (int k = 0; k < GameOptionCount; ++k) {
-    const GameOptionSpec& s = GameOptionTable[k];
+    const GameOptionRow& s = GameOptionTable[k];
     std::string left = std::string("  ") + (s.alias ? std::string(s.alias) + ", " : "") + s.name;
     if (s.value) left += std::string(" ") + s.value;
     if (left.size() < 22) left.resize(22, ' ');

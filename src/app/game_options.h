@@ -11,7 +11,7 @@ struct GameOptions {
 };
 
 /// One option of the table.
-struct GameOptionSpec {
+struct GameOptionRow {
   const char* name;   ///< "--data"
   const char* alias;  ///< a short form ("-h"), or none
   const char* value;  ///< the value's name in the usage ("DIR"), or none for a flag
@@ -21,7 +21,7 @@ struct GameOptionSpec {
 };
 
 /// The options the game knows, in the order the usage lists them.
-extern const GameOptionSpec GameOptionTable[];
+extern const GameOptionRow GameOptionTable[];
 /// Rows of GameOptionTable.
 extern const int GameOptionCount;
 
