@@ -47,16 +47,21 @@ endfunction()
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
 # Tests with the same RESOURCE_LOCK never run at the same time.
-find_package(GTest QUIET)
-# A cross build finds no GoogleTest for its target: it builds Debian's source package's.
-if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND KULO01_TESTS)
-  set(KULO01_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (googletest)")
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${KULO01_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  if(NOT TARGET GTest::gtest)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
+if(KULO01_TESTS)
+  find_package(GTest QUIET)
+  # A cross build finds no GoogleTest for its target: it builds Debian's source package's.
+  if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING)
+    set(KULO01_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (googletest)")
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${KULO01_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest)
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+  elseif(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest is missing: install Debian's libgtest-dev (scripts/deps.sh "
+      "does), or configure with -DKULO01_TESTS=OFF to build without the tests.")
   endif()
   include(GoogleTest)
 endif()

@@ -5,6 +5,6 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF
-cmake --build "$top/build/release" --target kulo01 kulo01_data
+cmake --build "$top/build/release"
 cd "$top/build/release"
 exec ./kulo01 "$@"

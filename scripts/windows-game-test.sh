@@ -14,6 +14,8 @@ if [ "${1:-}" = --inside ]; then
   # One case, on the X server xvfb-run started for it.
   case_name="$2" build="$3" prefix="$4" work="$5"
   cd "$build"
+  # Settings and screenshots of the run's own, never a player's.
+  export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
   "$here/wine-run.sh" "$prefix" kulo01.exe >"$work/$case_name.out" 2>&1 &
   game=$!
   fail() {

@@ -24,7 +24,8 @@ void FrameClock::Reset() {
   NextTick = LastPresent + Period;
   FrameTime = 0;
   FpsSum = 0;
-  AverageFps = 0;
+  // AverageFps keeps its value: the overlay goes on showing the last average (0 only before
+  // the first one) until the new window of samples gives the next.
   WindowBatches = 0;
   WindowTicks = 0;
 }

@@ -22,7 +22,8 @@ struct FrameClock {
   /// frequency cannot be read or is below Rate (a Period of 0 would never tick).
   bool SetRate(int32_t rate);
 
-  /// Starts counting afresh from now: no tick due before one Period has passed.
+  /// Starts counting afresh from now: no tick due before one Period has passed. The last
+  /// AverageFps stays until the new samples give the next one.
   void Reset();
 
   /// Ticks due since the last call (the deadline itself counts), skipping the deadline past

@@ -1,28 +1,61 @@
-// The game's entry point: kulo01 takes no command line beyond --help and --version.
+// The game's entry point: the command line, the data folder, the remembered settings around
+// the main loop.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
 
+#include "app/game_options.h"
 #include "app/main_loop.h"
+#include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/window_proc.h"
+#include "graphics/d3d_context.h"
+#include "platform/failure.h"
+#include "platform/platform_window.h"
+#include "resource/archives.h"
+#include "resource/data_search.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::printf(
-          "Usage: kulo01\n"
-          "A real-time 3D ball game. Run it from a folder that holds data/ (ball.bin,\n"
-          "fld.bin, common.bin and ascii8.tximlz).\n\n"
-          "  mouse         aim the launcher      left button  fire a ball\n"
-          "  arrow keys    orbit the camera      Shift+Up/Down move nearer/further\n"
-          "  right button  pause / continue      F1 single step, F2 continue\n\n"
-          "Set KULO01_DEBUG=1 to see diagnostic output on standard error.\n");
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("kulo01 %s\n", KULO01_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "kulo01: unknown option '%s' (try --help)\n", argv[1]);
+  GameOptions options;
+  std::string error;
+  if (!ParseGameOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "kulo01: %s\n", error.c_str());
     return 2;
   }
-  return AppMain(0);
+  if (options.help) {
+    std::fputs(GameUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("kulo01 %s\n", KULO01_VERSION);
+    return 0;
+  }
+  std::string folder, looked;
+  if (!FindProgramDataFolder(options.dataDir.c_str(), &folder, &looked)) {
+    std::fprintf(stderr, "kulo01: %s\n", DataNotFoundLine(looked).c_str());
+    return 1;
+  }
+  SetDataFolder(folder.c_str());
+
+  const std::string settingsPath =
+      SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  std::string note;
+  GameSettings settings = LoadSettings(settingsPath, &note);
+  if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
+
+  ScreenshotKeyHandler = TakeScreenshot;
+  if (!AppStart()) {
+    const char* what = LastFailure();
+    std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
+    return 1;
+  }
+  PlatformSetWindowIcon(GetD3DContext()->Window, (folder + "/kulo01.png").c_str());
+  ApplySettings(settings);
+  int32_t exitCode = 0;
+  while (AppLoopPass(&exitCode) == PassResult::Continue) {
+  }
+  if (!settingsPath.empty() &&
+      !SaveSettings(settingsPath, SettingsFromContext(*GetD3DContext()), &error))
+    std::fprintf(stderr, "kulo01: cannot keep the settings: %s\n", error.c_str());
+  return exitCode;
 }

@@ -75,6 +75,35 @@ void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* 
   }
 }
 
+void FitSizingRectToScreen(uint32_t edge, int32_t frameW, int32_t frameH, int32_t screenW,
+                           int32_t screenH, WindowRect* r) {
+  if (edge < SizingLeft || edge > SizingBottomRight) return;
+  // The sides that move: the dragged ones, and for an edge drag the side the rule moved.
+  bool leftMoves = edge == SizingLeft || edge == SizingTopLeft || edge == SizingBottomLeft;
+  bool topMoves = edge == SizingTop || edge == SizingTopLeft || edge == SizingTopRight;
+  int32_t mostW = leftMoves ? r->right : screenW - r->left;
+  int32_t mostH = topMoves ? r->bottom : screenH - r->top;
+  int32_t outerW = r->right - r->left, outerH = r->bottom - r->top;
+  if (outerW <= mostW && outerH <= mostH) return;
+  int32_t cw = (outerW < mostW ? outerW : mostW) - frameW;
+  int32_t ch = (outerH < mostH ? outerH : mostH) - frameH;
+  if (cw * 3 / 4 > ch) cw = ch * 4 / 3;
+  if (cw < 160) cw = 160;  // a screen too small for the least size still gets it
+  ch = cw * 3 / 4;
+  if (leftMoves) {
+    r->left = r->right - cw - frameW;
+  } else {
+    r->right = r->left + cw + frameW;
+  }
+  if (topMoves) {
+    r->top = r->bottom - ch - frameH;
+  } else {
+    r->bottom = r->top + ch + frameH;
+  }
+}
+
+void (*ScreenshotKeyHandler)() = nullptr;
+
 void UpdateCursor(int32_t x, int32_t y, int32_t w, int32_t h) {
   MenuCursorX = x;
   MenuCursorY = y;
@@ -118,6 +147,10 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
         game->OnCommand(CommandStep);
       } else if (m->key == KeyCode::F2) {
         game->OnCommand(CommandContinue);
+      } else if (m->key == KeyCode::Escape) {
+        game->OnCommand(CommandToggle);  // as the right button: pause, or continue when paused
+      } else if (m->key == KeyCode::F12) {
+        if (ScreenshotKeyHandler) ScreenshotKeyHandler();
       } else {
         InputHeld |= KeyBit(m->key);
       }
@@ -168,6 +201,9 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
         int32_t frameW = (outer.right - outer.left) - (client.right - client.left);
         int32_t frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
         ApplySizingRule(m->edge, frameW, frameH, &m->rect);
+        int32_t screenW = 0, screenH = 0;
+        PlatformDesktopSize(&screenW, &screenH);
+        FitSizingRectToScreen(m->edge, frameW, frameH, screenW, screenH, &m->rect);
       }
       return PlatformDefWindowProc(window, m);
     default:

@@ -21,5 +21,15 @@ bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32
 /// area (outer size less frameWidth x frameHeight) keeps 4:3, at least 160 x 120.
 void ApplySizingRule(uint32_t edge, int32_t frameWidth, int32_t frameHeight, WindowRect* rect);
 
+/// Keeps a rectangle that the 4:3 rule made on a screen of screenWidth x screenHeight: when it
+/// reaches past an edge, its client area shrinks (at 4:3, not below 160 x 120) so that it
+/// fits, the edges opposite the dragged ones staying where they are.
+void FitSizingRectToScreen(uint32_t edge, int32_t frameWidth, int32_t frameHeight,
+                           int32_t screenWidth, int32_t screenHeight, WindowRect* rect);
+
+/// What F12 does: writes a picture of the last frame and says where on standard error.
+/// Set by the game's entry point; none (the default) ignores the key.
+extern void (*ScreenshotKeyHandler)();
+
 /// The cursor update of a mouse move to client pixel (x, y) in a client area of w x h.
 void UpdateCursor(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight);

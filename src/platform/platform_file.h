@@ -24,3 +24,20 @@ const char* PlatformFileError();
 /// Makes standard output carry bytes untranslated (Windows would write each "\n" as "\r\n"),
 /// so that what a program prints there is the same on every system.
 void PlatformBinaryStandardOutput();
+
+/// True when path names an existing regular file.
+bool PlatformFileExists(const char* path);
+
+/// True when path names an existing folder.
+bool PlatformFolderExists(const char* path);
+
+/// The folder that holds the running program, without a trailing separator. False when the
+/// system cannot say (or it does not fit capacity bytes).
+bool PlatformExecutableFolder(char* out, int32_t capacity);
+
+/// Writes size bytes as the whole of the file at path, making its folder (and the folders
+/// above) when missing. The bytes go to a temporary file beside it first, which then takes the
+/// name: the file at path is never left half written. False with the reason in error (of
+/// capacity bytes) on failure.
+bool PlatformReplaceFile(const char* path, const void* data, int64_t size, char* error,
+                         int32_t capacity);

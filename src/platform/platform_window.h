@@ -32,7 +32,19 @@ enum class MessageKind : uint16_t {
 };
 
 /// The keys the game distinguishes; every other key arrives as Other.
-enum class KeyCode : uint16_t { Other = 0, Up, Down, Left, Right, Shift, Control, F1, F2 };
+enum class KeyCode : uint16_t {
+  Other = 0,
+  Up,
+  Down,
+  Left,
+  Right,
+  Shift,
+  Control,
+  F1,
+  F2,
+  Escape,
+  F12
+};
 
 /// Kinds of Size message.
 enum SizeKind : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
@@ -139,3 +151,7 @@ void PlatformWaitMessage(int64_t deadline);
 
 /// Posts Quit with the given exit code; the main loop ends when it retrieves it.
 void PlatformPostQuitMessage(int32_t exitCode);
+
+/// Gives the window the picture of the PNG file at path as its icon. False when the file
+/// cannot be read; the window then keeps the system's icon.
+bool PlatformSetWindowIcon(PlatformWindow* window, const char* path);

@@ -81,6 +81,13 @@ TEST(FrameClock, AverageIsTheMeanOfBatchSamplesOncePerRateTicks) {
   EXPECT_EQ(clock.TotalTicks, 60);
   EXPECT_EQ(clock.SampleFps(0), 0.0f);
   EXPECT_EQ(clock.SampleFps(300), 2.0f);
+  // A reset (a resize or a display-mode switch) starts a new window of samples but keeps the
+  // average on show until the new one exists.
+  clock.FpsSum = 99;
+  clock.Reset();
+  EXPECT_FLOAT_EQ(clock.AverageFps, 30.0f / 60.0f);
+  EXPECT_EQ(clock.FpsSum, 0.0f);
+  EXPECT_EQ(clock.WindowBatches, 0);
 }
 
 }  // namespace

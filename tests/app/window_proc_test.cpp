@@ -122,6 +122,61 @@ TEST_F(WindowProcTest, SizingKeepsTheClientAreaAtFourToThree) {
   EXPECT_EQ(unchanged.right, 3);
 }
 
+// On a 1024 x 768 screen the 4:3 rule must not push the window past an edge: the client area
+// shrinks at 4:3 until the window fits, the edges opposite the dragged ones staying put.
+TEST_F(WindowProcTest, SizingKeepsTheWindowOnTheScreen) {
+  const int32_t fw = 2, fh = 21, sw = 1024, sh = 768;
+  const struct {
+    uint32_t edge;
+    WindowRect proposed;  // as the 4:3 rule left it
+    WindowRect fitted;
+  } cases[] = {
+      // A corner drag to 1000 x 700 became 966 x 724, 6 pixels past the right edge.
+      {SizingBottomRight, {62, 20, 62 + 966 + fw, 20 + 724 + fh}, {62, 20, 1024, 20 + 720 + fh}},
+      {SizingBottomRight, {22, 43, 22 + 966 + fw, 43 + 724 + fh}, {22, 43, 22 + 938 + fw, 768 - 1}},
+      {SizingRight, {100, 300, 100 + 800 + fw, 300 + 600 + fh}, {100, 300, 100 + 596 + fw, 768}},
+      {SizingTopLeft, {-50, 10, 600, 500}, {0, 500 - 448 - fh, 600, 500}},
+      {SizingBottom, {0, 0, 640 + fw, 480 + fh}, {0, 0, 640 + fw, 480 + fh}},  // fits: unchanged
+      {99, {0, 0, 4000, 4000}, {0, 0, 4000, 4000}},                            // not a drag edge
+  };
+  for (const auto& c : cases) {
+    WindowRect r = c.proposed;
+    FitSizingRectToScreen(c.edge, fw, fh, sw, sh, &r);
+    SCOPED_TRACE(testing::Message() << "edge " << c.edge);
+    EXPECT_EQ(r.left, c.fitted.left);
+    EXPECT_EQ(r.top, c.fitted.top);
+    EXPECT_EQ(r.right, c.fitted.right);
+    EXPECT_EQ(r.bottom, c.fitted.bottom);
+    if (c.edge != 99) {
+      EXPECT_EQ(r.bottom - r.top - fh, (r.right - r.left - fw) * 3 / 4) << "4:3";
+      EXPECT_LE(r.right, sw);
+      EXPECT_LE(r.bottom, sh);
+    }
+  }
+}
+
+int Screenshots = 0;
+
+// Escape pauses while running and continues while paused, as the right button does; F12 asks
+// for a screenshot. Neither is an input bit.
+TEST_F(WindowProcTest, EscapeTogglesThePauseAndF12TakesAScreenshot) {
+  CGame* game = GetGame();
+  for (int32_t state : {int32_t{RunBit}, int32_t{0}}) {
+    game->CurrentState = game->RequestedState = state;
+    Send(Key(MessageKind::KeyDown, KeyCode::Escape));
+    EXPECT_EQ(game->RequestedState, state ^ RunBit) << state;
+    Send(Key(MessageKind::KeyUp, KeyCode::Escape));
+  }
+  Screenshots = 0;
+  ScreenshotKeyHandler = [] { ++Screenshots; };
+  Send(Key(MessageKind::KeyDown, KeyCode::F12));
+  Send(Key(MessageKind::KeyUp, KeyCode::F12));
+  ScreenshotKeyHandler = nullptr;
+  Send(Key(MessageKind::KeyDown, KeyCode::F12));  // no handler: nothing happens
+  EXPECT_EQ(Screenshots, 1);
+  EXPECT_EQ(InputHeld, 0u);
+}
+
 TEST_F(WindowProcTest, MinimiseHaltsAndRestoreResizesTheBackBuffer) {
   ASSERT_TRUE(GetD3DContext()->InitDirectDraw());
   ASSERT_TRUE(GetD3DContext()->CreateDevice());

@@ -245,21 +245,32 @@ TEST_F(SdlWindow, WaitEndsAtTheDeadlineOrAtAMessage) {
   EXPECT_LT(after - end, frequency);
 }
 
-TEST(SdlDebugOutput, WrittenOnlyWhenAskedFor) {
+// Our diagnostic lines are written only when asked for, each a line of its own with the
+// program's name in front, also when the text came without a line break.
+TEST(SdlDebugOutput, WrittenOnlyWhenAskedForAsLinesOfOurOwn) {
   struct Case {
     const char* value;  // none: unset
-    bool written;
+    const char* text;
+    const char* written;
   };
-  const Case cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}};
+  const Case cases[] = {
+      {nullptr, "Speaker 2\n", ""},
+      {"0", "Speaker 2\n", ""},
+      {"", "Speaker 2\n", ""},
+      {"1", "Speaker 2\n", "kulo01: Speaker 2\n"},
+      {"2", "Speaker 2\n", "kulo01: Speaker 2\n"},
+      {"yes", "Speaker 2\n", "kulo01: Speaker 2\n"},
+      {"1", "ZubHitChkSphere1Poly::", "kulo01: ZubHitChkSphere1Poly::\n"},
+  };
   for (const Case& c : cases) {
     if (c.value)
       setenv("KULO01_DEBUG", c.value, 1);
     else
       unsetenv("KULO01_DEBUG");
     testing::internal::CaptureStderr();
-    PlatformDebugOutput("Speaker 2\n");
+    PlatformDebugOutput(c.text);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, c.written ? "Speaker 2\n" : "") << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(err, c.written) << (c.value ? c.value : "(unset)") << " " << c.text;
   }
   unsetenv("KULO01_DEBUG");
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/common/device_defaults.h"
+#include "platform/platform_capture.h"
 #include "platform/win32/device_types.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32_fixture.h"
@@ -74,27 +75,35 @@ TEST_F(DevicePixels, DrawsOutsideAScene) {
 
 }  // namespace
 
-// A frame read back and written as a picture: the file is a PNG of the target's size.
+// A frame read back and written as a picture, and the screenshot of the device made last: the
+// file is a PNG of the target's size.
 TEST_F(DevicePixels, FramesCanBeReadAndWrittenAsPng) {
   ASSERT_TRUE(Draw(ScreenQuad(0, 0, 32, 64, 0.5f, 0xFF00FF00)));
   ASSERT_TRUE(PlatformEndScene(device));
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   ASSERT_TRUE(PlatformCaptureSurface(target.back, &rgba, &w, &h));
-  ASSERT_TRUE(PlatformBeginScene(device));
   EXPECT_EQ(PixelAt(rgba, w, 8, 8), 0x00FF00u);
-  const char* keep = std::getenv("KULO01_KEEP_PNG");
+  EXPECT_EQ(PixelAt(rgba, w, 40, 8), 0x000000u);
   const std::filesystem::path dir = MakeScratchDir("kulo01-png");
   ASSERT_FALSE(dir.empty());
-  const std::string path = keep ? std::string(keep) : (dir / "frame.png").string();
-  ASSERT_TRUE(WritePng(path.c_str(), rgba.data(), w, h));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  unsigned char head[24] = {};
-  EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
-  std::fclose(f);
-  EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), 0);
-  EXPECT_EQ(head[19], Size);  // width, big-endian
-  EXPECT_EQ(head[23], Size);  // height
+  const std::string written = (dir / "frame.png").string(), shot = (dir / "shot.png").string();
+  ASSERT_TRUE(WritePng(written.c_str(), rgba.data(), w, h));
+  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str()));
+  ASSERT_TRUE(PlatformBeginScene(device));
+  for (const std::string& path : {written, shot}) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    unsigned char head[24] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), 0) << path;
+    EXPECT_EQ(head[19], Size) << path;  // width, big-endian
+    EXPECT_EQ(head[23], Size) << path;  // height
+  }
   std::filesystem::remove_all(dir);
+  // With no device there is nothing to take.
+  PlatformReleaseDevice(device);
+  device = target.device = nullptr;
+  EXPECT_FALSE(PlatformWriteScreenshot(shot.c_str()));
 }

@@ -3,12 +3,16 @@
 // requests queued through the real message queue, waiting, and the debugger output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform_clock.h"
 #include "platform/platform_debug.h"
 #include "platform/win32/window_messages.h"
 #include "platform/win32_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -115,7 +119,8 @@ TEST(Win32Messages, KeysStylesAndShowCommands) {
       {VK_UP, KeyCode::Up},           {VK_DOWN, KeyCode::Down},        {VK_LEFT, KeyCode::Left},
       {VK_RIGHT, KeyCode::Right},     {VK_SHIFT, KeyCode::Shift},      {VK_RSHIFT, KeyCode::Shift},
       {VK_CONTROL, KeyCode::Control}, {VK_LCONTROL, KeyCode::Control}, {VK_F1, KeyCode::F1},
-      {VK_F2, KeyCode::F2},           {VK_F3, KeyCode::Other},         {VK_SPACE, KeyCode::Other},
+      {VK_F2, KeyCode::F2},           {VK_ESCAPE, KeyCode::Escape},    {VK_F12, KeyCode::F12},
+      {VK_F3, KeyCode::Other},        {VK_SPACE, KeyCode::Other},
   };
   for (const auto& [vk, code] : keys) EXPECT_EQ(TranslateVirtualKey(vk), code) << vk;
   for (WindowStyle style : {WindowStyle::Framed, WindowStyle::Popup})
@@ -258,6 +263,26 @@ TEST_F(Win32Window, MinimiseAndRestoreSendSize) {
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back().sizeKind, uint32_t{SizeRestored});
   EXPECT_EQ(sizes.back().width, PlatformGetClientRect(window).right);
+}
+
+// A PNG picture becomes the window's icon; a file that is no PNG, or none, leaves the icon as
+// it was.
+TEST_F(Win32Window, APngFileBecomesTheIcon) {
+  const std::filesystem::path dir = MakeScratchDir("kulo01-icon");
+  ASSERT_FALSE(dir.empty());
+  const std::string png = (dir / "icon.png").string(), text = (dir / "icon.txt").string();
+  std::vector<uint8_t> rgba(32 * 32 * 4, 0xFF);
+  ASSERT_TRUE(WritePng(png.c_str(), rgba.data(), 32, 32));
+  std::FILE* f = std::fopen(text.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("not a picture", f);
+  std::fclose(f);
+  EXPECT_FALSE(PlatformSetWindowIcon(window, text.c_str()));
+  EXPECT_FALSE(PlatformSetWindowIcon(window, (dir / "missing.png").string().c_str()));
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_TRUE(PlatformSetWindowIcon(window, png.c_str()));
+  EXPECT_NE(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  std::filesystem::remove_all(dir);
 }
 
 // The idle wait ends at its deadline when nothing arrives, and at once for a waiting message.

@@ -17,6 +17,7 @@
 #include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
+#include "resource/data_search.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -70,9 +71,12 @@ int main(int argc, char** argv) {
     return ok;
   };
 
-  // The game's data files are read from the given folder.
-  std::string folder = options.dataDir;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The game's data files are read from the given folder, or from the one the search finds.
+  std::string folder, looked;
+  if (!FindProgramDataFolder(options.dataDir.c_str(), &folder, &looked)) {
+    closeTrace();
+    return Fail(1, DataNotFoundLine(looked));
+  }
   SetDataFolder(folder.c_str());
 
   HeadlessReset();

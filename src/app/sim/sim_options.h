@@ -6,11 +6,11 @@
 
 /// What the command line asks for.
 struct SimOptions {
-  std::string dataDir = "data";  ///< the data folder; its last component must be "data"
-  int64_t ticks = 600;           ///< ticks to run
-  std::string scriptPath;        ///< input events; empty: none
-  std::string tracePath;         ///< where the JSON lines go; empty: standard output
-  int32_t desktopWidth = 1920;   ///< the headless desktop size
+  std::string dataDir;          ///< --data: the data folder; empty: search the usual places
+  int64_t ticks = 600;          ///< ticks to run
+  std::string scriptPath;       ///< input events; empty: none
+  std::string tracePath;        ///< where the JSON lines go; empty: standard output
+  int32_t desktopWidth = 1920;  ///< the headless desktop size
   int32_t desktopHeight = 1080;
   bool help = false;     ///< --help: print the usage and stop
   bool version = false;  ///< --version: print the version and stop

@@ -22,6 +22,7 @@
 #include "platform/common/audio_rules.h"
 #include "platform/platform_audio.h"
 #include "platform/sdl/audio_loopback.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 
@@ -283,11 +284,11 @@ bool AudioRenderLoopback(AudioDevice* device, void* out, int32_t frames) {
 // --- The device -----------------------------------------------------------------------------
 
 /// Opens the default output device. Without sound hardware the sound libraries underneath
-/// print their own complaints while they try; unless KULO01_DEBUG asks for diagnostics those
-/// lines are kept off standard error, where the one line of our own says what happened.
+/// print their own complaints while they try; unless KULO01_DEBUG=2 asks for the libraries'
+/// messages those lines are kept off standard error, where the one line of our own says what
+/// happened.
 static ALCdevice* OpenDefaultDevice() {
-  const char* debug = std::getenv("KULO01_DEBUG");
-  if (debug && debug[0] && std::strcmp(debug, "0") != 0) return alcOpenDevice(nullptr);
+  if (SdlDebugLevel() >= 2) return alcOpenDevice(nullptr);
   std::fflush(stderr);
   int saved = dup(STDERR_FILENO);
   int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -22,9 +22,18 @@ bool SdlEnsureVideo() {
       driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && !(asked && std::strstr(asked, driver))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    NoteFailure(
-        "cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
-        "to draw without one)");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && x11[0]) {
+      NoteFailure("cannot open a window: cannot open the display '%s' named by DISPLAY", x11);
+    } else if (wayland && wayland[0]) {
+      NoteFailure("cannot open a window: cannot open the display '%s' named by WAYLAND_DISPLAY",
+                  wayland);
+    } else {
+      NoteFailure(
+          "cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
+          "to draw without one)");
+    }
     return false;
   }
   // Key presses are all the game reads from the keyboard; no text events.
@@ -45,9 +54,20 @@ bool PlatformQueryCounter(int64_t* out) {
   return true;
 }
 
-void PlatformDebugOutput(const char* text) {
+int SdlDebugLevel() {
   const char* flag = std::getenv("KULO01_DEBUG");
-  if (!flag || !flag[0] || std::strcmp(flag, "0") == 0) return;
-  std::fputs(text, stderr);
+  if (!flag || !flag[0]) return 0;
+  char* end = nullptr;
+  long level = std::strtol(flag, &end, 10);
+  if (*end != 0) return 1;  // any other word asks for the game's own lines
+  return level <= 0 ? 0 : level >= 2 ? 2 : 1;
+}
+
+void PlatformDebugOutput(const char* text) {
+  if (SdlDebugLevel() < 1 || !text) return;
+  // Each piece of diagnostic output is a line of its own, named as the program's.
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == '\n') --n;
+  std::fprintf(stderr, "kulo01: %.*s\n", static_cast<int>(n), text);
   std::fflush(stderr);
 }

@@ -19,6 +19,14 @@ void SdlClientSize(int* width, int* height);
 /// still bound to it is released first.
 void SdlReleaseWindowResources();
 
+/// Makes a new, not yet shown window an ordinary top-level window for the window system
+/// (SDL marks it transient for the root window on an X server that runs no window manager).
+void SdlMakeTopLevel(SDL_Window* window);
+
+/// The level KULO01_DEBUG asks for: 0 (unset, empty or "0"), 1 for the game's own diagnostic
+/// lines, 2 (or more) for the libraries' messages too.
+int SdlDebugLevel();
+
 /// Resynchronises the window module's idea of the client size after the display module has
 /// resized the window itself (a full-screen switch), and delivers Size when it changed.
 void SdlNoteWindowResized();

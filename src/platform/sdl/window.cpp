@@ -42,7 +42,10 @@ void Borders(const PlatformWindow* window, int* l, int* t, int* r, int* b) {
   *l = *t = *r = *b = 0;
   if (window->style != WindowStyle::Framed || IsFullScreen(window)) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0) {
+  // Just after leaving full screen, or before the window manager has framed the window, the
+  // reported borders are all zero for a moment: the last real ones still hold then.
+  if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 &&
+      (top | left | bottom | right) != 0) {
     State.borderLeft = left;
     State.borderTop = top;
     State.borderRight = right;
@@ -61,6 +64,8 @@ void CurrentClient(const PlatformWindow* window, int* x, int* y, int* w, int* h)
 
 /// Tells the procedure about a changed client origin or size (sent at once, or posted).
 void ReportPlacement(PlatformWindow* window, bool send) {
+  int l, t, r, b;
+  Borders(window, &l, &t, &r, &b);  // learn the frame while the window manager shows one
   int x = 0, y = 0, w = 0, h = 0;
   CurrentClient(window, &x, &y, &w, &h);
   if (x != window->clientX || y != window->clientY) {
@@ -142,6 +147,10 @@ KeyCode TranslateKey(SDL_Keycode key) {
       return KeyCode::F1;
     case SDLK_F2:
       return KeyCode::F2;
+    case SDLK_F12:
+      return KeyCode::F12;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
     default:
       return KeyCode::Other;
   }
@@ -158,9 +167,17 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
       if (!ClosePending()) PushKind(MessageKind::Close);
       break;
-    case SDL_WINDOWEVENT_MOVED:
-      ReportPlacement(window, false);
+    case SDL_WINDOWEVENT_MOVED: {
+      // A window manager that moves a window as it resizes it (to keep it on the screen) may
+      // report the move first: the new size still goes through Sizing.
+      int x, y, w, h;
+      CurrentClient(window, &x, &y, &w, &h);
+      if (!window->minimized && (w != window->clientW || h != window->clientH))
+        UserResized(window);
+      else
+        ReportPlacement(window, false);
       break;
+    }
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       UserResized(window);
@@ -315,6 +332,7 @@ PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle
     NoteFailure("cannot create the window: %s", SDL_GetError());
     return nullptr;
   }
+  SdlMakeTopLevel(sdl);
   State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false, 0, 0};
   CurrentClient(&State.window, &State.window.clientX, &State.window.clientY, &State.window.clientW,
                 &State.window.clientH);
@@ -369,7 +387,32 @@ void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t 
   int w = 0, h = 0;
   SDL_GetWindowSize(window->sdl, &w, &h);
   if (w != cw || h != ch) SDL_SetWindowSize(window->sdl, cw, ch);
-  if (!keepPosition) SDL_SetWindowPosition(window->sdl, x + l, y + t);
+  int wantX = x + l, wantY = y + t, cx = 0, cy = 0;
+  SDL_GetWindowPosition(window->sdl, &cx, &cy);
+  // A window that is already there is not moved: a move asked for while a window manager is
+  // still mapping the window again (a restore from the task bar) lands anywhere.
+  if (!keepPosition && (cx != wantX || cy != wantY)) {
+    // SDL turns our client origin into a frame origin by the borders it knows itself, which
+    // lag behind the window manager's just after a full-screen switch: the window then lands
+    // off by its frame. Where the window went is read back; once more makes up the difference.
+    // A window manager that has not answered yet is given a little time, and a window that
+    // did not move at all is not corrected from a place it never left.
+    int px = wantX, py = wantY, fromX = cx, fromY = cy;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SDL_SetWindowPosition(window->sdl, px, py);
+      for (int waited = 0;; waited += 10) {
+        SDL_GetWindowPosition(window->sdl, &cx, &cy);
+        if (cx != fromX || cy != fromY || waited >= 400) break;
+        SDL_Delay(10);
+        SDL_PumpEvents();
+      }
+      if ((cx == fromX && cy == fromY) || (cx == wantX && cy == wantY)) break;
+      px += wantX - cx;
+      py += wantY - cy;
+      fromX = cx;
+      fromY = cy;
+    }
+  }
   ReportPlacement(window, true);
 }
 

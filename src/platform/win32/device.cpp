@@ -43,6 +43,8 @@ static_assert(uint32_t{PrimitiveTriangleStrip} == D3DPT_TRIANGLESTRIP &&
               uint32_t{FvfLitVertex} == D3DFVF_LVERTEX && uint32_t{FvfXyzRhw} == D3DFVF_XYZRHW &&
               uint32_t{FvfTex2} == D3DFVF_TEX2);
 
+IDirect3DDevice7* LastDevice = nullptr;
+
 struct FormatWalk {
   PixelFormatCallback callback;
   void* context;
@@ -106,12 +108,16 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   bool depthAttached = SUCCEEDED(Native(target)->GetAttachedSurface(&caps, &depth));
   if (depth) depth->Release();
   ApplyDefaults(device, depthAttached);
+  LastDevice = device;
   return Handle(device);
 }
 
 void PlatformReleaseDevice(PlatformDevice* device) {
-  if (device) Native(device)->Release();
+  if (device && Native(device)->Release() == 0 && Native(device) == LastDevice)
+    LastDevice = nullptr;
 }
+
+IDirect3DDevice7* Win32LastDevice() { return LastDevice; }
 
 bool PlatformGetDeviceCaps(PlatformDevice* device, DeviceCaps* out) {
   if (!device || !out) return false;

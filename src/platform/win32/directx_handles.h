@@ -37,3 +37,6 @@ inline Platform3D* Handle(IDirect3D7* object) { return reinterpret_cast<Platform
 inline PlatformDevice* Handle(IDirect3DDevice7* device) {
   return reinterpret_cast<PlatformDevice*>(device);
 }
+
+/// The 3D device made last, while it lives (what a screenshot reads); none otherwise.
+IDirect3DDevice7* Win32LastDevice();

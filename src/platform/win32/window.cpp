@@ -6,6 +6,9 @@
 // system has waiting; its idle wait sleeps until input arrives or the counter reaches the
 // deadline.
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/common/backend.h"
 #include "platform/common/messages.h"
@@ -22,10 +25,14 @@ namespace {
 /// Icon resource of the program's window class.
 constexpr int IconResource = 102;
 
+/// Largest icon file taken (an icon is small; anything larger is not one).
+constexpr long IconFileMost = 4 << 20;
+
 struct WindowState {
   bool live = false;
   bool destroying = false;
   PlatformWindow window = {};
+  HICON icon = nullptr;  ///< the icon given by PlatformSetWindowIcon, destroyed with the window
 };
 
 WindowState State;
@@ -62,6 +69,8 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_NCDESTROY && Ours(hwnd)) {
     State.live = false;
     State.window.hwnd = nullptr;
+    if (State.icon) DestroyIcon(State.icon);
+    State.icon = nullptr;
   }
   return result;
 }
@@ -189,6 +198,30 @@ void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y) {
 void PlatformShowWindow(PlatformWindow* window, int32_t showCommand) {
   ShowWindow(window->hwnd, ShowCommandOf(showCommand));
   UpdateWindow(window->hwnd);
+}
+
+bool PlatformSetWindowIcon(PlatformWindow* window, const char* path) {
+  if (!window || window != &State.window || !State.live || !path) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (size > 8 && size <= IconFileMost && std::fseek(f, 0, SEEK_SET) == 0) {
+    bytes.resize(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+  }
+  std::fclose(f);
+  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), Signature, 8) != 0) return false;
+  // The system reads a PNG as an icon image itself.
+  HICON icon = CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE,
+                                        0x00030000, 0, 0, LR_DEFAULTCOLOR);
+  if (!icon) return false;
+  SendMessageA(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (State.icon) DestroyIcon(State.icon);
+  State.icon = icon;
+  return true;
 }
 
 void PlatformSetCapture(PlatformWindow* window) { SetCapture(window->hwnd); }

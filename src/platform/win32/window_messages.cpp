@@ -46,6 +46,10 @@ KeyCode TranslateVirtualKey(WPARAM virtualKey) {
       return KeyCode::F1;
     case VK_F2:
       return KeyCode::F2;
+    case VK_ESCAPE:
+      return KeyCode::Escape;
+    case VK_F12:
+      return KeyCode::F12;
     default:
       return KeyCode::Other;
   }

@@ -156,7 +156,9 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
   }
 }
 
-TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
+// A folder named with --data is the only place looked at: one without the four files ends the
+// run at start-up with one line saying where it looked, before any trace line.
+TEST_F(SimTest, HelpExplainsAndANamedFolderWithoutTheDataFailsStartUp) {
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: kulo01-sim"), std::string::npos);
@@ -167,15 +169,18 @@ TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
     std::string data;
     std::string named;
   } cases[] = {
-      {dir + "/empty/field", dir + "/empty/field/ball.bin"},
-      {dir + "/empty/field/", dir + "/empty/field/ball.bin"},
-      {"empty/field", "empty/field/ball.bin"},
-      {dir + "/nowhere", dir + "/nowhere/ball.bin"},
+      {dir + "/empty/field", dir + "/empty/field"},
+      {dir + "/empty/field/", dir + "/empty/field"},
+      {"empty/field", "empty/field"},
+      {dir + "/nowhere", dir + "/nowhere"},
   };
   for (const auto& c : cases) {
     RunResult r = Run({"--data", c.data, "--ticks", "3"});
     EXPECT_EQ(r.status, 1) << c.data;
-    EXPECT_EQ(r.err, "kulo01-sim: cannot open " + c.named + ": No such file or directory\n");
+    EXPECT_EQ(r.err,
+              "kulo01-sim: cannot find the game's data (ball.bin, fld.bin, common.bin, "
+              "ascii8.tximlz); looked in " +
+                  c.named + " (--data)\n");
     EXPECT_EQ(r.out, "") << "no trace line before start-up succeeded";
   }
 }

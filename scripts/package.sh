@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the game in Release and makes the Debian package build/package/kulo01_*.deb (its
+# programs in /usr/games, where Debian keeps games).
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
+cmake --build "$top/build/package"
+cd "$top/build/package"
+cpack -G DEB

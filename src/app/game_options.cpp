@@ -1,0 +1,111 @@
+// The game's command line.
+#include "app/game_options.h"
+
+#include <cstring>
+
+namespace {
+
+bool TakeData(GameOptions* o, const char* value, std::string* error) {
+  if (!value[0]) {
+    *error = "--data needs a folder";
+    return false;
+  }
+  o->dataDir = value;
+  return true;
+}
+
+bool TakeHelp(GameOptions* o, const char*, std::string*) {
+  o->help = true;
+  return true;
+}
+
+bool TakeVersion(GameOptions* o, const char*, std::string*) {
+  o->version = true;
+  return true;
+}
+
+}  // namespace
+
+const GameOptionRow GameOptionTable[] = {
+    {"--data", nullptr, "DIR", "read the game's data from DIR (see FILES)", TakeData},
+    {"--help", "-h", nullptr, "show this help and exit", TakeHelp},
+    {"--version", nullptr, nullptr, "show the version and exit", TakeVersion},
+};
+const int GameOptionCount = sizeof GameOptionTable / sizeof GameOptionTable[0];
+
+bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string inlineValue;
+    bool hasInline = false;
+    size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      inlineValue = arg.substr(equals + 1);
+      arg.resize(equals);
+      hasInline = true;
+    }
+    const GameOptionRow* row = nullptr;
+    for (int k = 0; k < GameOptionCount && !row; ++k) {
+      const GameOptionRow& s = GameOptionTable[k];
+      if (arg == s.name || (s.alias && arg == s.alias)) row = &s;
+    }
+    if (!row) {
+      *error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
+      return false;
+    }
+    const char* value = nullptr;
+    if (row->value) {
+      if (hasInline) {
+        value = inlineValue.c_str();
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        *error = std::string(row->name) + " needs " + row->value;
+        return false;
+      }
+    } else if (hasInline) {
+      *error = std::string(row->name) + " takes no value";
+      return false;
+    }
+    if (!row->apply(out, value, error)) return false;
+  }
+  return true;
+}
+
+std::string GameUsage() {
+  std::string text = "Usage: kulo01 [OPTION]...\nA real-time 3D ball game.\n\nOptions:\n";
+  for (int k = 0; k < GameOptionCount; ++k) {
+    const GameOptionRow& s = GameOptionTable[k];
+    std::string left = std::string("  ") + (s.alias ? std::string(s.alias) + ", " : "") + s.name;
+    if (s.value) left += std::string(" ") + s.value;
+    if (left.size() < 22) left.resize(22, ' ');
+    text += left + s.help + "\n";
+  }
+  text +=
+      "\n"
+      "Controls:\n"
+      "  mouse                 aim the launcher\n"
+      "  left button           fire a ball; pick a menu entry while paused\n"
+      "  arrow keys            orbit the camera\n"
+      "  Shift+Up, Shift+Down  move the camera nearer, further\n"
+      "  right button, Escape  pause (the menu opens), or continue when paused\n"
+      "  F1, F2                single step, continue\n"
+      "  F12                   save a screenshot\n"
+      "\n"
+      "Files:\n"
+      "  The data (ball.bin, fld.bin, common.bin, ascii8.tximlz) is read from the folder\n"
+      "  named by --data, else by KULO01_DATA, else from the first of: data/ in the\n"
+      "  current folder, data/ beside the program, the installed share/kulo01 folder.\n"
+      "  The window's size and place and a full-screen mode picked from the menu are kept\n"
+      "  in $XDG_CONFIG_HOME/kulo01/settings (else ~/.config/kulo01/settings); delete it\n"
+      "  to start afresh. Screenshots go to $XDG_PICTURES_DIR, else ~/Pictures, else the\n"
+      "  current folder.\n"
+      "\n"
+      "Environment:\n"
+      "  KULO01_DATA    the data folder\n"
+      "  KULO01_DEBUG   1: diagnostic lines on standard error; 2: the libraries' too\n"
+      "\n"
+      "Exit status: 0 when the game ends or its window is closed, 1 when it cannot start\n"
+      "(one line on standard error says why), 2 for a bad command line.\n";
+  return text;
+}

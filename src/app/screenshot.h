@@ -1,0 +1,19 @@
+// Screenshots on F12: which folder they go to, a file name that takes nothing over, and the
+// one line that says where the picture went.
+#pragma once
+#include <ctime>
+#include <string>
+
+/// The folder for screenshots: picturesDir ($XDG_PICTURES_DIR) when it names a folder, else
+/// home/Pictures when that exists, else the current folder (".").
+std::string ScreenshotFolder(const char* picturesDir, const char* home,
+                             bool (*folderExists)(const char* path));
+
+/// A path in folder that names no file yet: kulo01-YYYYMMDD-HHMMSS.png, then -2, -3 ... for
+/// more pictures in the same second.
+std::string ScreenshotPath(const std::string& folder, const std::tm& when,
+                           bool (*fileExists)(const char* path));
+
+/// Writes a screenshot of the last frame and says on standard error where it went (or that it
+/// could not be written).
+void TakeScreenshot();

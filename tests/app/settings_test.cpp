@@ -1,0 +1,204 @@
+// The remembered settings and the screenshot names: where the files are, the settings text and
+// its damage, a safe write, and putting a started game back as it was.
+#include "app/settings.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/screenshot.h"
+#include "app_fixture.h"
+#include "platform/headless/headless_device.h"
+#include "resource/archives.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const char* name) {
+  fs::path dir = fs::temp_directory_path() /
+                 (std::string("kulo01-settings-") + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+/// Settings with a window line.
+GameSettings WindowAt(int32_t x, int32_t y, int32_t width, int32_t height) {
+  GameSettings s;
+  s.hasWindow = true;
+  s.windowX = x;
+  s.windowY = y;
+  s.windowWidth = width;
+  s.windowHeight = height;
+  return s;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Settings, FileAndPictureFolders) {
+  EXPECT_EQ(SettingsPath("/x/cfg", "/home/u"), "/x/cfg/kulo01/settings");
+  EXPECT_EQ(SettingsPath("", "/home/u"), "/home/u/.config/kulo01/settings");
+  EXPECT_EQ(SettingsPath("relative", "/home/u"), "/home/u/.config/kulo01/settings");
+  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+
+  auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
+  auto none = [](const char*) { return false; };
+  auto all = [](const char*) { return true; };
+  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", all), "/pics");
+  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", only), "/home/u/Pictures");
+  EXPECT_EQ(ScreenshotFolder(nullptr, "/home/u", none), ".");
+  EXPECT_EQ(ScreenshotFolder("", nullptr, all), ".");
+
+  std::tm when = {};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 7;
+  when.tm_hour = 9;
+  when.tm_min = 5;
+  when.tm_sec = 3;
+  EXPECT_EQ(ScreenshotPath("/p", when, none), "/p/kulo01-20240307-090503.png");
+  static int taken = 0;
+  taken = 2;  // two pictures in this second already
+  auto twoTaken = [](const char*) { return taken-- > 0; };
+  EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), "/p/kulo01-20240307-090503-3.png");
+}
+
+TEST(Settings, TextRoundTripsAndDamageIsNamed) {
+  GameSettings s = WindowAt(-20, 40, 800, 600);
+  s.fullScreen = true;
+  s.modeWidth = 1024;
+  s.modeHeight = 768;
+  s.modeBits = 32;
+  GameSettings back;
+  std::string error;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &back, &error)) << error;
+  EXPECT_TRUE(back.hasWindow && back.fullScreen);
+  EXPECT_EQ(back.windowX, -20);
+  EXPECT_EQ(back.windowHeight, 600);
+  EXPECT_EQ(back.modeWidth, 1024);
+  EXPECT_EQ(back.modeBits, 32);
+  ASSERT_TRUE(
+      ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
+  EXPECT_TRUE(back.hasWindow);
+  EXPECT_FALSE(back.fullScreen);
+
+  const struct {
+    const char* text;
+    const char* error;
+  } damaged[] = {
+      {"window 1 2 640\n", "line 1: 'window 1 2 640' is not a setting"},
+      {"window 1 2 640 480 9\n", "line 1: 'window 1 2 640 480 9' is not a setting"},
+      {"\nwindow 1 2 640 4x0\n", "line 2: 'window 1 2 640 4x0' is not a setting"},
+      {"window 1 2 20 480\n", "line 1: 'window 1 2 20 480' is not a setting"},
+      {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
+      {"volume 3\n", "line 1: 'volume 3' is not a setting"},
+  };
+  for (const auto& d : damaged) {
+    EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
+    EXPECT_EQ(error, d.error);
+  }
+}
+
+TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
+  fs::path dir = Scratch("files");
+  const std::string path = (dir / "cfg" / "kulo01" / "settings").string();
+  std::string note, error;
+  GameSettings loaded = LoadSettings(path, &note);
+  EXPECT_FALSE(loaded.hasWindow);
+  EXPECT_EQ(note, "no settings in " + path + " yet: the window takes its first-run size");
+  LoadSettings("", &note);
+  EXPECT_EQ(note, "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept");
+
+  GameSettings s = WindowAt(5, 6, 320, 240);
+  ASSERT_TRUE(SaveSettings(path, s, &error)) << error;  // makes the missing folders
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  loaded = LoadSettings(path, &note);
+  EXPECT_EQ(note, "");
+  EXPECT_TRUE(loaded.hasWindow);
+  EXPECT_EQ(loaded.windowWidth, 320);
+
+  std::ofstream(path, std::ios::binary) << "window 5 6\n";
+  loaded = LoadSettings(path, &note);
+  EXPECT_FALSE(loaded.hasWindow);
+  EXPECT_EQ(note, "ignoring the damaged settings in " + path +
+                      " (line 1: 'window 5 6' is not a setting)");
+  std::ofstream(path, std::ios::binary) << std::string(5000, '#');
+  loaded = LoadSettings(path, &note);
+  EXPECT_EQ(note, "ignoring the settings in " + path + ": cannot read them");
+
+  // A file standing where the folder should be: the save fails and says why.
+  fs::path blocked = dir / "blocked";
+  std::ofstream(blocked) << "x";
+  EXPECT_FALSE(SaveSettings((blocked / "settings").string(), s, &error));
+  EXPECT_NE(error.find("cannot"), std::string::npos) << error;
+  EXPECT_EQ(Read(path), std::string(5000, '#')) << "a failed save leaves other files alone";
+  fs::remove_all(dir);
+}
+
+class SettingsGameTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetDataFolder(KULO01_TEST_DATA_DIR);
+    HeadlessSetDesktopSize(1280, 1024);
+    GetD3DContext()->~CD3DContext();
+    new (GetD3DContext()) CD3DContext();  // the windowed size from this desktop
+    ASSERT_TRUE(AppStart()) << LastFailure();
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    SetDataFolder(nullptr);
+  }
+};
+
+// The window comes back at its size and place, a full-screen mode through the menu's path;
+// what is not possible any more (a mode gone, a place off the desktop) is left as it was.
+TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
+  CD3DContext* context = GetD3DContext();
+  ASSERT_EQ(context->Width, 640);
+  GameSettings s = WindowAt(100, 50, 800, 600);
+  ApplySettings(s);
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, 800);
+  EXPECT_EQ(context->Height, 600);
+  EXPECT_EQ(context->WindowX, 100);
+  EXPECT_EQ(context->WindowY, 50);
+  GameSettings kept = SettingsFromContext(*context);
+  EXPECT_EQ(FormatSettings(kept), FormatSettings(s));
+
+  s.windowX = 5000;  // off the desktop: the size comes back, the place does not
+  s.windowWidth = 400;
+  s.windowHeight = 300;
+  ApplySettings(s);
+  EXPECT_EQ(context->Width, 400);
+  EXPECT_EQ(context->WindowX, 100);
+
+  s.fullScreen = true;
+  s.modeWidth = 1234;  // not a mode the display lists
+  s.modeHeight = 567;
+  s.modeBits = 32;
+  ApplySettings(s);
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+
+  s.modeWidth = 1024;
+  s.modeHeight = 768;
+  InputHeld = InputUp;
+  ApplySettings(s);
+  EXPECT_EQ(context->Kind, WindowKindFullScreen);
+  EXPECT_EQ(context->Width, 1024);
+  EXPECT_EQ(InputHeld, 0u) << "the menu's path forgets held keys";
+  kept = SettingsFromContext(*context);
+  EXPECT_TRUE(kept.fullScreen);
+  EXPECT_EQ(kept.modeWidth, 1024);
+  EXPECT_EQ(kept.windowWidth, context->WindowedWidth) << "the menu's way back to a window";
+  EXPECT_EQ(kept.windowX, 100);
+}
+
+}  // namespace

@@ -1,0 +1,531 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real game in a real window.
+
+Each case starts its own virtual X server (Xvfb, 1024 x 768), and for the cases that need one
+a window manager (openbox), runs the real kulo01 in it, plays it with real mouse and key events
+(xdotool), looks at what it shows (xwd, xwininfo, xprop) and cleans up its server, its game and
+its files whatever happens. Everything waits by polling with a deadline, never by a fixed
+sleep alone, so that a loaded machine only makes the cases slower.
+
+    window_e2e.py --game build/kulo01 [--case NAME]...   (no --case: every case)
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SCREEN_W, SCREEN_H = 1024, 768
+TIMEOUT = 60.0  # seconds for anything to happen, generous for a loaded 2-core machine
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
+    """Polls probe() until it returns something true; returns it, or fails naming what."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def run(args, env, check_status=True):
+    result = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, timeout=TIMEOUT)
+    if check_status and result.returncode != 0:
+        raise Failure("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+# --- Pictures -----------------------------------------------------------------------------
+
+class Picture:
+    """A window's pixels as xwd gives them: blue, green, red (and an unused byte)."""
+
+    def __init__(self, data):
+        h = struct.unpack(">25I", data[:100])
+        header_size, self.width, self.height = h[0], h[4], h[5]
+        self.stride, ncolors = h[12], h[19]
+        check(h[11] in (24, 32), "xwd gave %d bits a pixel" % h[11])
+        self.bytes = h[11] // 8
+        start = header_size + 12 * ncolors
+        self.pixels = data[start:start + self.stride * self.height]
+
+    def rgb(self, x, y):
+        i = y * self.stride + self.bytes * x
+        return self.pixels[i + 2], self.pixels[i + 1], self.pixels[i]
+
+
+def changed(a, b, rect, step=2):
+    """Pixels (on a grid of step) inside rect = (left, top, right, bottom) that differ."""
+    left, top, right, bottom = rect
+    n = 0
+    for y in range(top, bottom, step):
+        for x in range(left, right, step):
+            pa, pb = a.rgb(x, y), b.rgb(x, y)
+            if max(abs(pa[k] - pb[k]) for k in range(3)) > 24:
+                n += 1
+    return n
+
+
+# --- A server, a game --------------------------------------------------------------------
+
+class Session:
+    """One X server (and window manager), one scratch folder, the games started in them."""
+
+    def __init__(self, game_path, wm=False):
+        self.game_path = game_path
+        self.procs = []
+        self.tmp = tempfile.mkdtemp(prefix="kulo01-e2e-")
+        try:
+            self._start_server()
+            if wm:
+                self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            check(time.monotonic() < deadline and self.xvfb.poll() is None,
+                  "the X server did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        check(number.strip().isdigit(), "the X server named no display")
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("SDL_VIDEODRIVER", "KULO01_DATA", "KULO01_DEBUG", "WAYLAND_DISPLAY",
+                            "XAUTHORITY")}
+        for name in ("home", "cfg", "pics", "run"):
+            os.makedirs(os.path.join(self.tmp, name))
+        os.chmod(os.path.join(self.tmp, "run"), 0o700)
+        env.update(DISPLAY=":" + number.decode().strip(), HOME=os.path.join(self.tmp, "home"),
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "cfg"),
+                   XDG_PICTURES_DIR=os.path.join(self.tmp, "pics"),
+                   XDG_RUNTIME_DIR=os.path.join(self.tmp, "run"),
+                   ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
+        self.env = env
+        wait_for("the X server", lambda: subprocess.run(
+            ["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).returncode == 0)
+
+    def _start_window_manager(self):
+        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check_status=False))
+
+    def game(self, *args, env=None):
+        return Game(self, list(args), env or {})
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Game:
+    """The real game, started in a session, with its window found and shown."""
+
+    def __init__(self, session, args, env):
+        self.session = session
+        self.env = dict(session.env, **env)
+        self.err_path = os.path.join(session.tmp, "stderr-%d.txt" % len(session.procs))
+        with open(self.err_path, "w") as err:
+            self.proc = subprocess.Popen([session.game_path] + args, env=self.env,
+                                         stdout=subprocess.DEVNULL, stderr=err,
+                                         cwd=session.tmp)
+        session.procs.append(self.proc)
+        self.wid = wait_for("the window Kulo01", self._find)
+        wait_for("the window to be shown", lambda: "IsViewable" in self.xwininfo())
+        self.wait_drawn()
+
+    def _find(self):
+        check(self.proc.poll() is None, "the game ended at start-up: " + self.stderr())
+        out = run(["xdotool", "search", "--name", "^Kulo01$"], self.env, check_status=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def stderr(self):
+        with open(self.err_path) as f:
+            return f.read()
+
+    def xwininfo(self):
+        return run(["xwininfo", "-id", self.wid], self.env, check_status=False)
+
+    def geometry(self):
+        """The client area: x, y on the screen, width, height."""
+        info = {}
+        for line in self.xwininfo().splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                int(info["Width"]), int(info["Height"]))
+
+    def shot(self):
+        data = subprocess.run(["xwd", "-silent", "-id", self.wid], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=TIMEOUT).stdout
+        check(len(data) > 100, "xwd took no picture")
+        return Picture(data)
+
+    def wait_drawn(self):
+        """Waits until the game draws (the frame-rate corner is not black)."""
+        def drawn():
+            p = self.shot()
+            w = p.width
+            return any(max(p.rgb(x, y)) > 64 for y in range(0, 24, 2)
+                       for x in range(w - 120, w, 2))
+        wait_for("a frame", drawn)
+
+    def xdo(self, *args):
+        run(["xdotool"] + list(args), self.env)
+
+    def focus(self):
+        self.xdo("windowfocus", "--sync", self.wid)
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.wid, str(x), str(y))
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.xdo("click", str(button))
+
+    def key(self, name):
+        self.focus()
+        self.xdo("key", "--window", self.wid, name)
+
+    def wait_picture(self, what, rect, against, least=20):
+        """Waits until the picture inside rect differs from against in at least least points."""
+        return wait_for(what, lambda: changed(self.shot(), against, rect) >= least)
+
+    def steady(self, what, rect):
+        """A picture once two in a row show the same inside rect."""
+        last = [self.shot()]
+
+        def same():
+            now = self.shot()
+            if changed(now, last[0], rect) <= 2:
+                return now
+            last[0] = now
+            return None
+        return wait_for(what, same, interval=0.1)
+
+    def wait_still(self, what, rect, against, most=2):
+        """Waits until the picture inside rect is (nearly) against again; returns it."""
+        def still():
+            now = self.shot()
+            return now if changed(now, against, rect) <= most else None
+        return wait_for(what, still)
+
+    def wait_exit(self):
+        try:
+            return self.proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end")
+
+
+# The layout of the pause menu in the 640 x 480 overlay space: the title at (32, 8), rows of
+# 24 below it; the display-mode list opens beside the row that opened it.
+MENU_RECT = (32, 8, 242, 104)
+CONTINUE, END_GAME, DISPLAY_MODE = (60, 44), (60, 68), (60, 92)
+WINDOW_ROW, FIRST_MODE_ROW = (80, 116), (80, 140)
+BALL_RECT = (192, 24, 448, 200)  # above the launcher, below the frame-rate text
+
+
+def at(game, point):
+    """An overlay point in the window's client pixels."""
+    _, _, w, h = game.geometry()
+    return point[0] * w // 640, point[1] * h // 480
+
+
+def pause(game, how):
+    before = game.shot()
+    if how == "escape":
+        game.key("Escape")
+    else:
+        game.click(*at(game, (320, 240)), button=3)  # where the launcher aims at the start
+    game.wait_picture("the menu to open", MENU_RECT, before)
+
+
+def resume(game):
+    """Escape while paused: waits until the menu has gone."""
+    before = game.shot()
+    game.key("Escape")
+    game.wait_picture("the menu to close", MENU_RECT, before)
+
+
+# --- The cases ----------------------------------------------------------------------------
+
+def case_window_appears(s):
+    g = s.game()
+    x, y, w, h = g.geometry()
+    check((w, h) == (640, 480), "the client area is %dx%d, not 640x480" % (w, h))
+    check(0 <= x and x + w <= SCREEN_W and 0 <= y and y + h <= SCREEN_H, "the window is on screen")
+    props = run(["xprop", "-id", g.wid], s.env)
+    check("WM_TRANSIENT_FOR" not in props, "the window is marked transient: " + props)
+    check("_NET_WM_ICON(CARDINAL)" in props, "the window has no icon")
+    g.key("Escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+
+
+def case_fire_and_camera(s):
+    g = s.game()
+    g.focus()
+    g.move(320, 240)
+    before = g.shot()
+    g.xdo("keydown", "Left")
+    try:
+        g.wait_picture("the camera to move", (0, 120, 640, 440), before, least=200)
+    finally:
+        g.xdo("keyup", "Left")
+    still = g.steady("the camera to stop", BALL_RECT)
+    g.xdo("click", "1")
+    g.wait_picture("a ball in flight", BALL_RECT, still)
+
+
+def case_pause_menu(s):
+    g = s.game()
+    g.move(320, 240)  # the launcher aims straight up, as at the start
+    upright = g.steady("the launcher upright", (260, 130, 600, 440))
+    for how in ("right", "escape"):
+        g.move(320, 240)
+        running = g.wait_still("the launcher upright", (260, 130, 600, 440), upright)
+        pause(g, how)
+        elsewhere = changed(g.shot(), running, (260, 130, 600, 440))
+        check(elsewhere <= 2, "only the menu appears (%d points changed elsewhere)" % elsewhere)
+        if how == "right":
+            g.click(*at(g, CONTINUE))
+        else:
+            g.key("Escape")
+        g.wait_still("the menu to close (%s)" % how, MENU_RECT, running, most=40)
+    pause(g, "right")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+
+
+def case_resize_keeps_four_to_three(s):
+    g = s.game()
+    for w, h in ((800, 500), (1000, 700), (300, 300)):
+        g.xdo("windowsize", g.wid, str(w), str(h))
+        def settled():
+            x, y, cw, ch = g.geometry()
+            return (cw, ch) if abs(ch - cw * 3 // 4) <= 1 and (cw, ch) != (640, 480) else None
+        cw, ch = wait_for("4:3 after %dx%d" % (w, h), settled)
+        x, y, _, _ = g.geometry()
+        check(x + cw <= SCREEN_W and y + ch <= SCREEN_H,
+              "a %dx%d window at (%d, %d) stays on the screen" % (cw, ch, x, y))
+        g.wait_drawn()
+        g.xdo("windowsize", g.wid, "640", "480")
+        wait_for("640x480 again", lambda: g.geometry()[2:] == (640, 480))
+
+
+def case_screenshot(s):
+    g = s.game()
+    g.key("F12")
+    pics = s.env["XDG_PICTURES_DIR"]
+    name = wait_for("a screenshot", lambda: [n for n in os.listdir(pics) if n.endswith(".png")])
+    path = os.path.join(pics, name[0])
+    wait_for("the line naming it", lambda: path in g.stderr())
+    check(g.stderr().count("screenshot saved") == 1, "the path is said once")
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is a PNG")
+    check(struct.unpack(">II", head[16:24]) == (640, 480), "the screenshot is 640x480")
+
+
+def case_close_request(s):
+    g = s.game()
+    run(["wmctrl", "-i", "-c", g.wid], s.env)
+    check(g.wait_exit() == 0, "closing the window ends with status 0")
+
+
+def case_no_sound_device(s):
+    g = s.game(env={"ALSOFT_DRIVERS": "no-such-driver", "KULO01_DEBUG": "1"})
+    g.key("Escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+    err = g.stderr()
+    check(err.count("kulo01: no audio device, running without sound\n") == 1,
+          "no sound device is said once: " + err)
+    lines = [l for l in err.splitlines() if l and not l.startswith("==")]
+    check(all(l.startswith("kulo01: ") for l in lines), "every line is the game's: " + err)
+
+
+def open_mode_list(g):
+    before = g.shot()
+    g.click(*at(g, DISPLAY_MODE))
+    g.wait_picture("the display-mode list", (60, 104, 290, 250), before, least=5)
+
+
+def full_screen_round_trip(g):
+    """From the open display-mode list to full screen and back; the list stays open."""
+    g.click(*at(g, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    g.wait_drawn()
+    g.click(*at(g, WINDOW_ROW))
+    wait_for("a window again", lambda: g.geometry()[2:] == (640, 480))
+
+
+def settle(g):
+    """The window's place once the window manager has stopped moving it."""
+    last = [None]
+
+    def same():
+        now = g.geometry()
+        stable, last[0] = now == last[0], now
+        return now if stable else None
+    return wait_for("the window to settle", same, interval=0.3)
+
+
+def case_full_screen_keeps_the_place(s):
+    g = s.game()
+    start = settle(g)
+    pause(g, "escape")
+    open_mode_list(g)
+    for _ in range(2):
+        full_screen_round_trip(g)
+        check(settle(g) == start, "back at %s after full screen, not %s" % (start, g.geometry()))
+    resume(g)
+    g.xdo("windowminimize", "--sync", g.wid)
+    g.xdo("windowactivate", "--sync", g.wid)
+    g.wait_drawn()
+    pause(g, "escape")
+    open_mode_list(g)
+    full_screen_round_trip(g)
+    check(settle(g) == start, "back at %s after minimise and full screen" % (start,))
+
+
+def case_settings_remembered(s):
+    g = s.game()
+    g.xdo("windowsize", g.wid, "800", "600")
+    wait_for("800x600", lambda: g.geometry()[2:] == (800, 600))
+    g.xdo("windowmove", g.wid, "40", "30")
+    placed = settle(g)
+    pause(g, "escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+    path = os.path.join(s.env["XDG_CONFIG_HOME"], "kulo01", "settings")
+    with open(path) as f:
+        text = f.read()
+    check("window %d %d 800 600" % placed[:2] in text, "the settings keep the window: " + text)
+    again = s.game()
+    check(settle(again) == placed, "the window comes back at %s, not %s" % (placed,
+                                                                             again.geometry()))
+    pause(again, "escape")
+    open_mode_list(again)
+    again.click(*at(again, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: again.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    again.wait_drawn()
+    resume(again)  # the open list takes the clicks: continue, and pause afresh
+    pause(again, "escape")
+    again.click(*at(again, END_GAME))
+    check(again.wait_exit() == 0, "End game in full screen ends with status 0")
+    third = s.game()
+    wait_for("full screen remembered", lambda: third.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    run(["wmctrl", "-i", "-c", third.wid], s.env)
+    check(third.wait_exit() == 0, "closing the window ends with status 0")
+    with open(path, "w") as f:
+        f.write("window x\n")
+    fourth = s.game()
+    wait_for("the damaged settings said", lambda: "ignoring the damaged settings" in
+             fourth.stderr())
+    check(fourth.geometry()[2:] == (640, 480), "damaged settings: the first-run size")
+
+
+def case_display_named(s):
+    number = 900
+    while os.path.exists("/tmp/.X11-unix/X%d" % number):
+        number += 1
+    env = dict(s.env, DISPLAY=":%d" % number)
+    result = subprocess.run([s.game_path], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+    check(result.returncode == 1, "a display that cannot be opened ends with status 1")
+    check("cannot open the display ':%d' named by DISPLAY" % number in result.stderr,
+          "the display is named: " + result.stderr)
+
+
+CASES = {
+    "window_appears": (case_window_appears, False),
+    "fire_and_camera": (case_fire_and_camera, False),
+    "pause_menu": (case_pause_menu, False),
+    "resize": (case_resize_keeps_four_to_three, True),
+    "screenshot": (case_screenshot, False),
+    "close_request": (case_close_request, True),
+    "no_sound_device": (case_no_sound_device, False),
+    "full_screen_place": (case_full_screen_keeps_the_place, True),
+    "settings": (case_settings_remembered, True),
+    "display_named": (case_display_named, False),
+}
+
+
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "openbox": "openbox", "wmctrl": "wmctrl",
+         "xwd": "x11-apps", "xprop": "x11-utils", "xwininfo": "x11-utils",
+         "xdpyinfo": "x11-utils"}
+
+
+def main():
+    missing = sorted({package for tool, package in TOOLS.items() if not shutil.which(tool)})
+    if missing:
+        print("FAIL: missing tools; install Debian's " + " ".join(missing) + " (scripts/deps.sh)")
+        return 1
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    args = parser.parse_args()
+    failed = 0
+    for name in args.case or sorted(CASES):
+        fn, wm = CASES[name]
+        start = time.monotonic()
+        session = None
+        try:
+            session = Session(os.path.abspath(args.game), wm=wm)
+            fn(session)
+            print("ok   %s (%.1f s)" % (name, time.monotonic() - start))
+        except Exception as e:
+            failed += 1
+            print("FAIL %s: %s" % (name, e))
+            traceback.print_exc(limit=-2 if isinstance(e, Failure) else None)
+        finally:
+            if session:
+                session.close()
+        sys.stdout.flush()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
