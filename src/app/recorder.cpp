@@ -15,6 +15,7 @@ namespace {
 struct RecorderState {
   std::FILE* file = nullptr;
   std::string path;
+  bool started = false;   ///< the game has started: messages are recorded from now on
   bool failed = false;    ///< a write failed
   bool handling = false;  ///< a recorded message is being handled
   int64_t lastFlush = 0;  ///< counter at the last flush
@@ -101,10 +102,11 @@ void RecorderStart() {
   }
   PlatformQueryCounter(&State.lastFlush);
   Flush();
+  State.started = true;
 }
 
 bool RecorderMessage(const Message& message) {
-  if (!State.file || State.handling || AppTickRunning()) return false;
+  if (!State.started || State.handling || AppTickRunning()) return false;
   char line[96];
   const int32_t n = FormatScriptMessage(AppTicksRun(), message, line, sizeof line);
   if (n == 0) return false;

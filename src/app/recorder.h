@@ -14,7 +14,8 @@ bool RecorderOpen(const char* path, std::string* error);
 /// True while a recording is open.
 bool Recording();
 
-/// The game has started: writes the header lines.
+/// The game has started: writes the header lines. Messages are recorded from now on (those of
+/// the start-up itself are the game's own).
 void RecorderStart();
 
 /// A message at the window procedure's entry. It is recorded, stamped with AppTicksRun(),

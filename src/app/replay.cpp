@@ -53,6 +53,8 @@ bool ReplayOpen(const char* path, std::string* error) {
 
 bool Replaying() { return State.open; }
 
+void ReplayStop() { State = ReplayState{}; }
+
 void ReplayStart() {
   if (!State.open) return;
   PlatformWindow* window = GetD3DContext()->Window;

@@ -15,6 +15,9 @@ bool ReplayOpen(const char* path, std::string* error);
 /// True while a loaded recording plays.
 bool Replaying();
 
+/// Forgets the recording: nothing plays any more.
+void ReplayStop();
+
 /// The game has started: the window takes the recorded client size. When the desktop or the
 /// display modes differ from the recording's, says once on standard error that the replay may
 /// differ from the game.
