@@ -51,11 +51,12 @@ bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height) {
     return false;
   }
   png_init_io(png, file);
-  // Fixed settings, so that the same pixels give the same bytes: no time or text chunks.
+  // Fixed settings, so that the same pixels give the same bytes: no time or text chunks,
+  // zlib's default level, every row filter tried.
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 6);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_write_info(png, info);
   png_set_filler(png, 0, PNG_FILLER_AFTER);
