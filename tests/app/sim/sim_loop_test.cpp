@@ -119,6 +119,20 @@ class LoopRecordingTest : public SimTest {
     SimTest::TearDown();
   }
 
+  /// Starts the game as at the program's start: a fresh headless backend, context and launch
+  /// random source (a game played before in this process may have left the context full
+  /// screen, the window open and the source drawn).
+  bool StartGame() {
+    AppShutdown();
+    HeadlessReset();
+    HeadlessSetFrequency(60 * Period);
+    ResetInput();
+    GetD3DContext()->~CD3DContext();
+    new (GetD3DContext()) CD3DContext();
+    SetBallRandomState(1);
+    return AppStart();
+  }
+
   /// Plays the game through the main loop with input scheduled (and the recording or replay
   /// already opened), and returns the trace it wrote: a line after every tick, the ended line
   /// last. Frames take uneven time and every fifth pass the clock jumps 2.6 ticks, so that
@@ -128,12 +142,7 @@ class LoopRecordingTest : public SimTest {
     TraceWriter trace = {file, {}};
     LiveTrace = &trace;
     WidestBackBuffer = 0;
-    // The context and the launch random source as at the program's start (a game played
-    // before in this process may have left the context full screen and the source drawn).
-    GetD3DContext()->~CD3DContext();
-    new (GetD3DContext()) CD3DContext();
-    SetBallRandomState(1);
-    EXPECT_TRUE(AppStart()) << LastFailure();
+    EXPECT_TRUE(StartGame()) << LastFailure();
     RecorderStart();
     ReplayStart();
     AppSetTickObserver(WriteLiveLine);
@@ -223,10 +232,6 @@ TEST_F(LoopRecordingTest, TheGamesOwnReplayIgnoresLiveInputAndGivesTheSameTrace)
   PlayThroughTheLoop(PlayedGame());
   const std::string replayedBySim = SimTrace(recording);
 
-  AppShutdown();
-  HeadlessReset();
-  ResetInput();
-  HeadlessSetFrequency(60 * Period);
   ASSERT_TRUE(ReplayOpen(recording.c_str(), &error)) << error;
   // Live input while the recording plays: aim, fire, pause, keys, and an exit command.
   const std::vector<Input> live = {
@@ -240,6 +245,31 @@ TEST_F(LoopRecordingTest, TheGamesOwnReplayIgnoresLiveInputAndGivesTheSameTrace)
   const std::string replayedInTheLoop = PlayThroughTheLoop(live);
   WriteFile(dir + "/loop.jsonl", replayedInTheLoop);
   EXPECT_TRUE(replayedInTheLoop == replayedBySim) << "see loop.jsonl and replayed.jsonl";
+}
+
+TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailuresAreNamed) {
+  const std::string recording = dir + "/game.txt";
+  std::string error;
+  ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
+  ASSERT_TRUE(StartGame()) << LastFailure();
+  RecorderStart();
+  HeadlessScheduleMessage(HeadlessCounter() + Period / 2, Make(MessageKind::MouseMove, 7, 9));
+  int32_t exitCode = 0;
+  // Half a second in, the move is buffered; a second after the header it is in the file.
+  while (HeadlessCounter() < 30 * Period) AppLoopPass(&exitCode);
+  EXPECT_EQ(ReadFile(recording).find(" move 7 9\n"), std::string::npos);
+  while (HeadlessCounter() < 62 * Period) AppLoopPass(&exitCode);
+  EXPECT_NE(ReadFile(recording).find("0 move 7 9\n"), std::string::npos) << ReadFile(recording);
+  EXPECT_TRUE(RecorderFinish(AppTicksRun(), &error)) << error;
+
+  ASSERT_TRUE(RecorderOpen("/dev/full", &error)) << error;
+  ASSERT_TRUE(StartGame());
+  RecorderStart();
+  EXPECT_FALSE(RecorderFinish(0, &error));
+  EXPECT_EQ(error, "cannot write the recording /dev/full: No space left on device");
+  EXPECT_FALSE(RecorderOpen((dir + "/no/such/folder/game.txt").c_str(), &error));
+  EXPECT_EQ(error, "cannot create the recording " + dir +
+                       "/no/such/folder/game.txt: No such file or directory");
 }
 
 TEST(ScriptLines, EveryMessageWithALineReadsBackAsItself) {
