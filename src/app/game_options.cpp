@@ -14,6 +14,24 @@ bool TakeData(GameOptions* o, const char* value, std::string* error) {
   return true;
 }
 
+bool TakeRecord(GameOptions* o, const char* value, std::string* error) {
+  if (!value[0]) {
+    *error = "--record needs a file";
+    return false;
+  }
+  o->recordPath = value;
+  return true;
+}
+
+bool TakeReplay(GameOptions* o, const char* value, std::string* error) {
+  if (!value[0]) {
+    *error = "--replay needs a file";
+    return false;
+  }
+  o->replayPath = value;
+  return true;
+}
+
 bool TakeHelp(GameOptions* o, const char*, std::string*) {
   o->help = true;
   return true;
@@ -28,6 +46,14 @@ bool TakeVersion(GameOptions* o, const char*, std::string*) {
 
 const GameOptionRow GameOptionTable[] = {
     {"--data", nullptr, "DIR", "read the game's data from DIR (see FILES)", TakeData},
+    {"--record", nullptr, "FILE",
+     "write the game to FILE as it is played (a kulo01-sim script: kulo01-sim --script FILE "
+     "replays it exactly)",
+     TakeRecord},
+    {"--replay", nullptr, "FILE",
+     "play a recording back in the window (the mouse and keys are ignored; closing the "
+     "window ends it)",
+     TakeReplay},
     {"--help", "-h", nullptr, "show this help and exit", TakeHelp},
     {"--version", nullptr, nullptr, "show the version and exit", TakeVersion},
 };
@@ -69,6 +95,10 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* erro
     }
     if (!row->apply(out, value, error)) return false;
   }
+  if (!out->recordPath.empty() && !out->replayPath.empty()) {
+    *error = "--record and --replay cannot be used together";
+    return false;
+  }
   return true;
 }
 
@@ -79,7 +109,23 @@ std::string GameUsage() {
     std::string left = std::string("  ") + (s.alias ? std::string(s.alias) + ", " : "") + s.name;
     if (s.value) left += std::string(" ") + s.value;
     if (left.size() < 22) left.resize(22, ' ');
-    text += left + s.help + "\n";
+    // The help is folded at word ends to keep lines within 80 columns.
+    std::string line = left;
+    const char* word = s.help;
+    while (*word) {
+      const char* end = std::strchr(word, ' ');
+      if (!end) end = word + std::strlen(word);
+      const std::string piece(word, end);
+      if (line.size() > 22 && line.size() + 1 + piece.size() > 79) {
+        text += line + "\n";
+        line = std::string(22, ' ');
+      } else if (line.size() > 22) {
+        line += ' ';
+      }
+      line += piece;
+      word = *end ? end + 1 : end;
+    }
+    text += line + "\n";
   }
   text +=
       "\n"

@@ -5,9 +5,11 @@
 
 /// What the command line asks for.
 struct GameOptions {
-  std::string dataDir;   ///< --data DIR; empty: search the usual places
-  bool help = false;     ///< --help: print the usage and stop
-  bool version = false;  ///< --version: print the version and stop
+  std::string dataDir;     ///< --data DIR; empty: search the usual places
+  std::string recordPath;  ///< --record FILE: the game is written there as it is played
+  std::string replayPath;  ///< --replay FILE: a recording played back in the window
+  bool help = false;       ///< --help: print the usage and stop
+  bool version = false;    ///< --version: print the version and stop
 };
 
 /// One option of the table.
@@ -26,7 +28,8 @@ extern const GameOptionRow GameOptionTable[];
 extern const int GameOptionCount;
 
 /// Parses the arguments (argv[0] is the program). "--name=value" is taken as "--name value".
-/// False with a one-line reason in *error (without the program's name).
+/// --record and --replay together are refused. False with a one-line reason in *error (without
+/// the program's name).
 bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* error);
 
 /// The --help text: usage, options from the table, controls, files, environment, exit status.

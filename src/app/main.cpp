@@ -1,19 +1,36 @@
-// The game's entry point: the command line, the data folder, the remembered settings around
-// the main loop.
+// The game's entry point: the command line, the data folder, the remembered settings and the
+// recording or replay around the main loop.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/game_options.h"
 #include "app/main_loop.h"
+#include "app/recorder.h"
+#include "app/replay.h"
 #include "app/screenshot.h"
 #include "app/settings.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
-#include "platform/failure.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
+
+namespace {
+
+std::string IconPath;
+GameSettings Settings;
+bool UseSettings = false;
+bool Started = false;
+
+/// Once the game has started: its icon, and the remembered window and mode.
+void OnStarted() {
+  Started = true;
+  PlatformSetWindowIcon(GetD3DContext()->Window, IconPath.c_str());
+  if (UseSettings) ApplySettings(Settings);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   GameOptions options;
@@ -36,25 +53,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetDataFolder(folder.c_str());
+  IconPath = folder + "/kulo01.png";
 
+  if ((!options.replayPath.empty() && !ReplayOpen(options.replayPath.c_str(), &error)) ||
+      (!options.recordPath.empty() && !RecorderOpen(options.recordPath.c_str(), &error))) {
+    std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+    return 2;
+  }
+
+  // A recording starts from the described start-up sizing, so that the runner reproduces it,
+  // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
+  UseSettings = options.recordPath.empty() && options.replayPath.empty();
   const std::string settingsPath =
-      SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  std::string note;
-  GameSettings settings = LoadSettings(settingsPath, &note);
-  if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
+      UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
+  if (!settingsPath.empty()) {
+    std::string note;
+    Settings = LoadSettings(settingsPath, &note);
+    if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
+  }
 
   ScreenshotKeyHandler = TakeScreenshot;
-  if (!AppStart()) {
-    const char* what = LastFailure();
-    std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
-    return 1;
-  }
-  PlatformSetWindowIcon(GetD3DContext()->Window, (folder + "/kulo01.png").c_str());
-  ApplySettings(settings);
-  int32_t exitCode = 0;
-  while (AppLoopPass(&exitCode) == PassResult::Continue) {
-  }
-  if (!settingsPath.empty() &&
+  const int32_t exitCode = AppMain(0, OnStarted);
+  if (Started && !settingsPath.empty() &&
       !SaveSettings(settingsPath, SettingsFromContext(*GetD3DContext()), &error))
     std::fprintf(stderr, "kulo01: cannot keep the settings: %s\n", error.c_str());
   return exitCode;

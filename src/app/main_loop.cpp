@@ -2,10 +2,13 @@
 #include "app/main_loop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/game.h"
 #include "app/input.h"
 #include "app/profiler.h"
+#include "app/recorder.h"
+#include "app/replay.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
@@ -16,6 +19,9 @@ namespace {
 bool FrameDue = false;
 int64_t FramesDrawn = 0;
 bool IdleWait = true;
+int64_t TicksRun = 0;
+bool TickRunning = false;
+void (*TickObserver)(int64_t tick) = nullptr;
 }  // namespace
 
 void AppSetIdleWait(bool wait) { IdleWait = wait; }
@@ -23,9 +29,14 @@ void AppSetIdleWait(bool wait) { IdleWait = wait; }
 void AppResetLoop() {
   FrameDue = false;
   FramesDrawn = 0;
+  TicksRun = 0;
+  TickRunning = false;
 }
 
 int64_t AppFrameCount() { return FramesDrawn; }
+int64_t AppTicksRun() { return TicksRun; }
+bool AppTickRunning() { return TickRunning; }
+void AppSetTickObserver(void (*observer)(int64_t tick)) { TickObserver = observer; }
 
 void AppShutdown() {
   GetGame()->Shutdown();
@@ -73,12 +84,18 @@ bool AppStart() {
 }
 
 int32_t AppRunTick() {
+  if (!ReplayBeforeTick(TicksRun)) return -1;
+  RecorderTick();
   ProfilerBegin(0);
   CGame* game = GetGame();
   game->Input = LatchInput();
+  TickRunning = true;
   int32_t result = game->Tick();
+  TickRunning = false;
   if (result < 0) return result;
   ProfilerMark(0, 0, nullptr);
+  if (TickObserver) TickObserver(TicksRun);
+  ++TicksRun;
   return result;
 }
 
@@ -136,15 +153,23 @@ PassResult AppLoopPass(int32_t* exitCode) {
   return PassResult::Continue;
 }
 
-int32_t AppMain(int32_t showCommand) {
+int32_t AppMain(int32_t showCommand, void (*started)()) {
   (void)showCommand;
   if (!AppStart()) {
     const char* what = LastFailure();
     std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
     return 1;
   }
+  if (started) started();
+  RecorderStart();
+  ReplayStart();
   int32_t exitCode = 0;
   while (AppLoopPass(&exitCode) == PassResult::Continue) {
+  }
+  std::string error;
+  if (!RecorderFinish(TicksRun, &error)) {
+    std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+    return 1;
   }
   return exitCode;
 }

@@ -28,9 +28,12 @@ void AppResetLoop();
 /// the next message or the next tick instead of polling; false turns the wait off.
 void AppSetIdleWait(bool wait);
 
-/// Start-up, then passes until the program ends. The exit status: 0 for a normal end, 1 when
-/// start-up failed (one line on standard error names what failed).
-int32_t AppMain(int32_t showCommand);
+/// Start-up, then passes until the program ends, with the recording or replay opened before
+/// (recorder.h, replay.h) started and finished around the passes; started (when given) runs
+/// once start-up has succeeded, before the recording starts. The exit status: 0 for a normal
+/// end, 1 when start-up failed or the recording could not be written (one line on standard
+/// error names what failed).
+int32_t AppMain(int32_t showCommand, void (*started)() = nullptr);
 
 /// Game, sound and graphics shutdown in that order; harmless when repeated.
 void AppShutdown();
@@ -38,6 +41,17 @@ void AppShutdown();
 /// Draws one frame (the frame steps of the loop: profiler buffers, render, present).
 void AppDrawFrame();
 
-/// Runs one tick as the loop does: profiler start, input latch, the game's tick, profiler
-/// mark. The game's result: 0, or -1 when it has ended.
+/// Runs one tick as the loop does: a replayed recording's events for it, profiler start, input
+/// latch, the game's tick, profiler mark. The game's result: 0, or -1 when it has ended (or a
+/// replayed recording ended it before the tick).
 int32_t AppRunTick();
+
+/// Ticks completed since start-up: the number of the next tick.
+int64_t AppTicksRun();
+
+/// True while a tick runs (messages arriving then come from the game's own window calls).
+bool AppTickRunning();
+
+/// Called after every completed tick with its number (none: nothing is called); for tools and
+/// tests that follow a game tick by tick.
+void AppSetTickObserver(void (*observer)(int64_t tick));

@@ -1,9 +1,12 @@
-// The main window's procedure.
+// The main window's procedure. What reaches it is recorded while a recording is made; while a
+// recording plays, the live mouse and keys are ignored.
 #include "app/window_proc.h"
 
 #include "app/game.h"
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "app/recorder.h"
+#include "app/replay.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
 
@@ -115,7 +118,10 @@ void UpdateCursor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (h != 0) AimY = static_cast<float>(static_cast<double>(2 * (y - h / 2)) / h);
 }
 
-int64_t WndProc(PlatformWindow* window, Message* m) {
+namespace {
+
+/// What the procedure does with each message.
+int64_t HandleMessage(PlatformWindow* window, Message* m) {
   CD3DContext* context = GetD3DContext();
   CGame* game = GetGame();
   switch (m->kind) {
@@ -209,4 +215,14 @@ int64_t WndProc(PlatformWindow* window, Message* m) {
     default:
       return PlatformDefWindowProc(window, m);
   }
+}
+
+}  // namespace
+
+int64_t WndProc(PlatformWindow* window, Message* m) {
+  if (ReplayIgnores(*m)) return 0;
+  const bool recorded = RecorderMessage(*m);
+  const int64_t result = HandleMessage(window, m);
+  if (recorded) RecorderHandled();
+  return result;
 }

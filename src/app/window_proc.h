@@ -11,7 +11,7 @@ inline constexpr const char* MainWindowClass = "CZubD3DTestClass";
 /// Registers the main window class with WndProc. False when the platform refuses.
 bool RegisterMainWindowClass();
 
-/// The window procedure.
+/// The window procedure (records and ignores messages for recordings: recorder.h, replay.h).
 int64_t WndProc(PlatformWindow* window, Message* message);
 
 /// Switches the display mode and forgets the keys held across the switch.

@@ -76,6 +76,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
       if (!TakeNumber(argc, argv, &i, arg, "a number of ticks", 0, INT32_MAX, &n, error))
         return false;
       out->ticks = n;
+      out->ticksGiven = true;
     } else if (std::strcmp(arg, "--script") == 0) {
       if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
       out->scriptPath = value;
@@ -89,17 +90,35 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
         return false;
       out->desktopWidth = static_cast<int32_t>(w);
       out->desktopHeight = static_cast<int32_t>(h);
+      out->desktopGiven = true;
+    } else if (std::strcmp(arg, "--frames") == 0) {
+      if (!TakeValue(argc, argv, &i, "a folder", &value, error)) return false;
+      out->framesDir = value;
+    } else if (std::strcmp(arg, "--every") == 0) {
+      if (!TakeNumber(argc, argv, &i, arg, "a number of ticks", 1, INT32_MAX, &out->every, error))
+        return false;
+    } else if (std::strcmp(arg, "--size") == 0) {
+      int64_t w = 0, h = 0;
+      if (!TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 4096, &w, error) ||
+          !TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 4096, &h, error))
+        return false;
+      out->clientWidth = static_cast<int32_t>(w);
+      out->clientHeight = static_cast<int32_t>(h);
     } else {
       *error = std::string("unknown option '") + arg + "' (try --help)";
       return false;
     }
+  }
+  if (out->every != 1 && out->framesDir.empty()) {
+    *error = "--every needs --frames";
+    return false;
   }
   return true;
 }
 
 const char* SimUsage() {
   return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
-         "                  [--desktop W H]\n"
+         "                  [--desktop W H] [--size W H] [--frames DIR [--every K]]\n"
          "\n"
          "Runs the game's own start-up and tick code without a window, a clock or sound output,\n"
          "one tick at a time, and writes the state after every tick as one JSON object a line.\n"
@@ -108,21 +127,47 @@ const char* SimUsage() {
          "                  ascii8.tximlz, of any name (default: the folder KULO01_DATA\n"
          "                  names, else the first of data/ in the current folder, data/\n"
          "                  beside the program and the installed share/kulo01 folder)\n"
-         "  --ticks N       ticks to run (default 600); the run stops early when the game ends\n"
+         "  --ticks N       ticks to run (default 600, or to the script's end line); the run\n"
+         "                  stops early when the game ends\n"
          "  --script FILE   input events (below); without one the run gets no input at all\n"
          "  --trace FILE    where the JSON lines go (default: standard output)\n"
-         "  --desktop W H   the desktop size (default 1920 1080); the window's size follows\n"
-         "                  from it as the game computes it\n"
+         "  --desktop W H   the desktop size (default 1920 1080, or the script's); the window's\n"
+         "                  size follows from it as the game computes it\n"
+         "  --size W H      the window's client area from start-up (default: the script's, or as\n"
+         "                  the game computes it), 1 to 4096 pixels a side\n"
+         "  --frames DIR    after every K-th tick (ticks 0, K, 2K, ...) draw the frame the game\n"
+         "                  would draw then, on the real 3D device off screen, into\n"
+         "                  DIR/frame-NNNNNN.png (NNNNNN the tick). The frame is the back buffer:\n"
+         "                  the client area, or the display mode after a full-screen pick.\n"
+         "  --every K       (with --frames) K, default 1\n"
          "  --help, --version\n"
          "\n"
-         "Script: one event a line, '#' starts a comment, fields separated by white space,\n"
-         "ticks (numbered from 0) in non-decreasing order. The events of tick t reach the\n"
-         "window procedure in file order before tick t runs.\n"
+         "The trace is the same with and without --frames. Time: every tick runs on time, one\n"
+         "tick period after the one before, and the clock stands still while a tick or a frame\n"
+         "runs; so the frame rate shown is what a game drawing every K-th tick shows (60/K\n"
+         "frames a second after the first second), the profiler's bars have no length (its\n"
+         "scale line shows), and two runs give the same pictures.\n"
+         "\n"
+         "Script: one line each, '#' starts a comment, fields separated by white space. Header\n"
+         "lines come first (a recording made by kulo01 --record has them; all are optional):\n"
+         "\n"
+         "  desktop <w> <h>            the desktop size (--desktop wins)\n"
+         "  mode <w> <h> <bits>        a display mode the display lists, in order (bits 8, 16,\n"
+         "                             24 or 32); with any, they replace the nine headless ones\n"
+         "  client <w> <h>             the window's client area after start-up (--size wins)\n"
+         "\n"
+         "then events, ticks (numbered from 0) in non-decreasing order. The events of tick t\n"
+         "reach the window procedure in file order before tick t runs.\n"
          "\n"
          "  <tick> move <x> <y>        mouse move to client pixel (x, y), -32768 to 32767\n"
          "  <tick> ldown | lup | rdown | rup\n"
          "  <tick> keydown <KEY> | keyup <KEY>   KEY: UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2\n"
          "  <tick> command <number>    a window command (40001 ... 40007 or any other)\n"
+         "  <tick> size <w> <h>        the client area becomes w x h (the window procedure gets\n"
+         "                             the size change even when it is that size already)\n"
+         "  <tick> close               the window is asked to close\n"
+         "  <tick> end                 the recorded game ended before this tick: the run stops\n"
+         "                             here; nothing may follow\n"
          "\n"
          "Trace line after each tick:\n"
          "  {\"tick\":T,\"state\":S,\"eye\":[x,y,z],\"launcher\":[x,y,z],\n"
@@ -137,6 +182,7 @@ const char* SimUsage() {
          "Floats have 9 significant digits, enough to read a 32-bit float back exactly; a value\n"
          "that is not a finite number is written as null.\n"
          "\n"
-         "Exit status: 0 after the last tick or when the game ended, 1 when start-up failed,\n"
-         "2 for a bad command line or script line.\n";
+         "Exit status: 0 after the last tick or when the game ended; 1 when start-up failed, a\n"
+         "frame could not be drawn or written, or there is no usable 3D device for --frames; 2\n"
+         "for a bad command line or script line.\n";
 }

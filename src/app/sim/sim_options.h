@@ -8,10 +8,16 @@
 struct SimOptions {
   std::string dataDir;          ///< --data: the data folder; empty: search the usual places
   int64_t ticks = 600;          ///< ticks to run
+  bool ticksGiven = false;      ///< --ticks was given (a script's end line sets them otherwise)
   std::string scriptPath;       ///< input events; empty: none
   std::string tracePath;        ///< where the JSON lines go; empty: standard output
   int32_t desktopWidth = 1920;  ///< the headless desktop size
   int32_t desktopHeight = 1080;
+  bool desktopGiven = false;  ///< --desktop was given (it wins over a script's desktop line)
+  std::string framesDir;      ///< where frames are written; empty: no frames
+  int64_t every = 1;          ///< a frame after every tick whose number is a multiple of this
+  int32_t clientWidth = 0;    ///< --size: the window's client area from start-up; 0: the game's
+  int32_t clientHeight = 0;
   bool help = false;     ///< --help: print the usage and stop
   bool version = false;  ///< --version: print the version and stop
 };

@@ -12,6 +12,8 @@ namespace {
 /// Mouse coordinates travel as 16-bit signed values, as a window system's do.
 constexpr int64_t CoordinateMin = -32768;
 constexpr int64_t CoordinateMax = 32767;
+/// Sizes (desktop, client, display modes) travel as 16-bit unsigned values.
+constexpr int64_t SizeMax = 65535;
 
 struct KeyName {
   const char* name;
@@ -34,6 +36,18 @@ constexpr ButtonName Buttons[] = {
     {"rup", MessageKind::RButtonUp},
 };
 
+/// Header lines: their names and the values they take.
+struct HeaderName {
+  const char* name;
+  ScriptKind kind;
+  size_t values;  ///< width and height, and the bits per pixel of a mode
+};
+constexpr HeaderName Headers[] = {
+    {"desktop", ScriptKind::Desktop, 2},
+    {"mode", ScriptKind::Mode, 3},
+    {"client", ScriptKind::Client, 2},
+};
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 /// Splits a line (its comment already cut off) into fields separated by white space.
@@ -47,6 +61,42 @@ std::vector<std::string> Fields(const std::string& line) {
     if (i > start) fields.push_back(line.substr(start, i - start));
   }
   return fields;
+}
+
+/// A width or height field; false with the reason in *why.
+bool ParseSize(const std::string& field, int32_t* out, std::string* why) {
+  int64_t v = 0;
+  if (!ParseInteger(field.c_str(), 1, SizeMax, &v)) {
+    *why = "bad size '" + field + "' (a whole number from 1 to 65535)";
+    return false;
+  }
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+/// Parses a header line (its name found in Headers) into event; false with the reason.
+bool ParseHeader(const std::vector<std::string>& f, const HeaderName& header, ScriptEvent* event,
+                 std::string* why) {
+  event->tick = 0;
+  event->kind = header.kind;
+  if (f.size() < 1 + header.values) {
+    *why = "'" + f[0] + "' needs a width and a height" + (header.values == 3 ? " and a depth" : "");
+    return false;
+  }
+  if (!ParseSize(f[1], &event->width, why) || !ParseSize(f[2], &event->height, why)) return false;
+  if (header.values == 3) {
+    int64_t bits = 0;
+    if (!ParseInteger(f[3].c_str(), 8, 32, &bits) || bits % 8 != 0) {
+      *why = "bad depth '" + f[3] + "' (8, 16, 24 or 32 bits per pixel)";
+      return false;
+    }
+    event->bits = static_cast<int32_t>(bits);
+  }
+  if (f.size() > 1 + header.values) {
+    *why = "unexpected '" + f[1 + header.values] + "' after the " + f[0];
+    return false;
+  }
+  return true;
 }
 
 /// Parses the fields of one event line into event; false with the reason in *why.
@@ -110,6 +160,19 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     m.kind = MessageKind::Command;
     m.command = static_cast<uint32_t>(number);
     used = 3;
+  } else if (name == "size") {
+    if (f.size() < 4) {
+      *why = "'size' needs a width and a height";
+      return false;
+    }
+    if (!ParseSize(f[2], &m.width, why) || !ParseSize(f[3], &m.height, why)) return false;
+    m.kind = MessageKind::Size;
+    m.sizeKind = SizeRestored;
+    used = 4;
+  } else if (name == "close") {
+    m.kind = MessageKind::Close;
+  } else if (name == "end") {
+    event->kind = ScriptKind::End;
   } else {
     const ButtonName* found = nullptr;
     for (const ButtonName& b : Buttons)
@@ -127,11 +190,69 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
   return true;
 }
 
+/// Parses one line's fields, a header line or an event; false with the reason in *why.
+bool ParseLine(const std::vector<std::string>& fields, ScriptEvent* event, std::string* why) {
+  for (const HeaderName& header : Headers)
+    if (fields[0] == header.name) return ParseHeader(fields, header, event, why);
+  return ParseEvent(fields, event, why);
+}
+
+/// What the lines so far allow of the next: header lines first (one desktop and one client
+/// line, at most ScriptModeCapacity modes), then events in non-decreasing tick order, an end
+/// line last.
+struct ScriptOrder {
+  int64_t lastTick = 0;
+  int32_t endLine = 0;  ///< the end line, 0 before it
+  bool eventSeen = false;
+  bool desktopSeen = false;
+  bool clientSeen = false;
+  int32_t modes = 0;
+};
+
+/// Checks a parsed line against the lines before it and counts it in; false with the reason.
+bool TakeInOrder(const ScriptEvent& event, int32_t line, ScriptOrder* order, std::string* why) {
+  if (order->endLine != 0) {
+    *why = "nothing may follow the end line (line " + std::to_string(order->endLine) + ")";
+    return false;
+  }
+  const bool header = event.kind == ScriptKind::Desktop || event.kind == ScriptKind::Mode ||
+                      event.kind == ScriptKind::Client;
+  if (header) {
+    const char* name = event.kind == ScriptKind::Desktop ? "desktop"
+                       : event.kind == ScriptKind::Mode  ? "mode"
+                                                         : "client";
+    bool* seen = event.kind == ScriptKind::Desktop  ? &order->desktopSeen
+                 : event.kind == ScriptKind::Client ? &order->clientSeen
+                                                    : nullptr;
+    if (order->eventSeen) {
+      *why = std::string("'") + name + "' belongs to the header, before the first event";
+    } else if (seen && *seen) {
+      *why = std::string("a second '") + name + "' line";
+    } else if (!seen && order->modes == ScriptModeCapacity) {
+      *why = "more than " + std::to_string(ScriptModeCapacity) + " display modes";
+    } else {
+      if (seen) *seen = true;
+      if (!seen) ++order->modes;
+      return true;
+    }
+    return false;
+  }
+  if (event.tick < order->lastTick) {
+    *why = "tick " + std::to_string(event.tick) + " comes after tick " +
+           std::to_string(order->lastTick) + " (ticks must not decrease)";
+    return false;
+  }
+  order->lastTick = event.tick;
+  order->eventSeen = true;
+  if (event.kind == ScriptKind::End) order->endLine = line;
+  return true;
+}
+
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {
   int32_t lineNumber = 0;
-  int64_t lastTick = 0;
+  ScriptOrder order;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -145,17 +266,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     if (fields.empty()) continue;
     ScriptEvent event = {};
     std::string why;
-    if (!ParseEvent(fields, &event, &why)) {
+    if (!ParseLine(fields, &event, &why) || !TakeInOrder(event, lineNumber, &order, &why)) {
       *error = "script line " + std::to_string(lineNumber) + ": " + why;
       return false;
     }
-    if (event.tick < lastTick) {
-      *error = "script line " + std::to_string(lineNumber) + ": tick " +
-               std::to_string(event.tick) + " comes after tick " + std::to_string(lastTick) +
-               " (ticks must not decrease)";
-      return false;
-    }
-    lastTick = event.tick;
     event.line = lineNumber;
     events->push_back(event);
   }
@@ -188,4 +302,52 @@ bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::
     return false;
   }
   return ParseScript(text, events, error);
+}
+
+int32_t FormatScriptMessage(int64_t tick, const Message& m, char* out, int32_t capacity) {
+  const long long t = static_cast<long long>(tick);
+  const size_t room = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+  int n = 0;
+  switch (m.kind) {
+    case MessageKind::MouseMove: {
+      auto clamp = [](int32_t v) {
+        return static_cast<int>(v < CoordinateMin   ? CoordinateMin
+                                : v > CoordinateMax ? CoordinateMax
+                                                    : v);
+      };
+      n = std::snprintf(out, room, "%lld move %d %d\n", t, clamp(m.x), clamp(m.y));
+      break;
+    }
+    case MessageKind::KeyDown:
+    case MessageKind::KeyUp: {
+      const char* key = nullptr;
+      for (const KeyName& k : Keys)
+        if (k.key == m.key) key = k.name;
+      if (!key) return 0;
+      n = std::snprintf(out, room, "%lld %s %s\n", t,
+                        m.kind == MessageKind::KeyDown ? "keydown" : "keyup", key);
+      break;
+    }
+    case MessageKind::Command:
+      n = std::snprintf(out, room, "%lld command %u\n", t, m.command);
+      break;
+    case MessageKind::Size:
+      if (m.sizeKind == SizeMinimized || m.width < 1 || m.height < 1 || m.width > SizeMax ||
+          m.height > SizeMax)
+        return 0;
+      n = std::snprintf(out, room, "%lld size %d %d\n", t, m.width, m.height);
+      break;
+    case MessageKind::Close:
+      n = std::snprintf(out, room, "%lld close\n", t);
+      break;
+    default: {
+      const char* button = nullptr;
+      for (const ButtonName& b : Buttons)
+        if (b.kind == m.kind) button = b.name;
+      if (!button) return 0;
+      n = std::snprintf(out, room, "%lld %s\n", t, button);
+      break;
+    }
+  }
+  return n > 0 && static_cast<size_t>(n) < room ? n : 0;
 }

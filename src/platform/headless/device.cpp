@@ -1,6 +1,7 @@
 // Headless backend: the 3D object and one device. It offers the configured depth and texture
 // formats and device types, keeps the state it is given, and records every call (draws with
-// copies of their vertices) for tests to read back. It draws no pixels.
+// copies of their vertices) for tests to read back. It draws no pixels; with a graphics mirror,
+// every call also goes to the mirrored device, which does.
 #include <cstring>
 
 #include "platform/common/device_defaults.h"
@@ -36,6 +37,7 @@ struct DeviceState {
   int callCount;
   int vertexUsed;
   int indexUsed;
+  MirrorDevice* mirrorDevice;  ///< the live device's mirrored device, or none
 };
 
 /// The call record's storage; only the counts in DeviceState say what of it is in use.
@@ -70,6 +72,9 @@ struct StartDefaults {
 } Defaults;
 
 bool LiveDevice(const PlatformDevice* d) { return d == &State.device && d->live; }
+
+/// The mirror the live device's calls go to as well, or none.
+const GraphicsMirror* Mirror() { return State.mirrorDevice ? HeadlessMirror() : nullptr; }
 
 bool Fails(DeviceCallKind kind) { return State.failKind[static_cast<int>(kind)]; }
 
@@ -246,6 +251,8 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   HeadlessRetainSurface(target);
   State.device = PlatformDevice{true, 1};
   DefaultState(deviceType, target);
+  if (const GraphicsMirror* mirror = HeadlessMirror())
+    State.mirrorDevice = mirror->createDevice(deviceType, HeadlessMirrorSurface(target));
   return &State.device;
 }
 
@@ -253,6 +260,8 @@ void PlatformReleaseDevice(PlatformDevice* device) {
   if (!LiveDevice(device)) return;
   if (--device->refs > 0) return;
   device->live = false;
+  if (const GraphicsMirror* mirror = Mirror()) mirror->releaseDevice(State.mirrorDevice);
+  State.mirrorDevice = nullptr;
   HeadlessDeviceState& s = State.current;
   PlatformSurface* target = s.target;
   s.live = false;
@@ -281,6 +290,7 @@ bool PlatformEnumTextureFormats(PlatformDevice* device, PixelFormatCallback call
 
 bool PlatformSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->setRenderState(State.mirrorDevice, state, value);
   DeviceCall& c = Record(DeviceCallKind::RenderState);
   c.state = state;
   c.value = value;
@@ -293,6 +303,8 @@ bool PlatformSetRenderState(PlatformDevice* device, uint32_t state, uint32_t val
 bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state,
                                   uint32_t value) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror())
+    m->setTextureStageState(State.mirrorDevice, stage, state, value);
   DeviceCall& c = Record(DeviceCallKind::TextureStageState);
   c.stage = stage;
   c.state = state;
@@ -305,6 +317,8 @@ bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32
 
 bool PlatformSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror())
+    m->setTexture(State.mirrorDevice, stage, HeadlessMirrorSurface(texture));
   DeviceCall& c = Record(DeviceCallKind::SetTexture);
   c.stage = stage;
   c.texture = texture;
@@ -316,6 +330,7 @@ bool PlatformSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface*
 
 bool PlatformSetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->setTransform(State.mirrorDevice, slot, matrix);
   DeviceCall& c = Record(DeviceCallKind::Transform);
   c.state = slot;
   if (matrix) std::memcpy(c.matrix, matrix, sizeof c.matrix);
@@ -327,6 +342,7 @@ bool PlatformSetTransform(PlatformDevice* device, uint32_t slot, const float mat
 
 bool PlatformSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->setLight(State.mirrorDevice, index, light);
   DeviceCall& c = Record(DeviceCallKind::Light);
   c.stage = index;
   if (light) c.light = *light;
@@ -338,6 +354,7 @@ bool PlatformSetLight(PlatformDevice* device, uint32_t index, const DeviceLight*
 
 bool PlatformLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->lightEnable(State.mirrorDevice, index, enable);
   DeviceCall& c = Record(DeviceCallKind::LightEnable);
   c.stage = index;
   c.value = enable ? 1 : 0;
@@ -349,6 +366,7 @@ bool PlatformLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
 
 bool PlatformSetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->setMaterial(State.mirrorDevice, material);
   DeviceCall& c = Record(DeviceCallKind::Material);
   if (material) c.material = *material;
   if (!material) c.failed = true;
@@ -359,6 +377,7 @@ bool PlatformSetMaterial(PlatformDevice* device, const DeviceMaterial* material)
 
 bool PlatformSetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->setViewport(State.mirrorDevice, viewport);
   DeviceCall& c = Record(DeviceCallKind::Viewport);
   if (viewport) c.viewport = *viewport;
   if (!viewport || viewport->width == 0 || viewport->height == 0) c.failed = true;
@@ -370,6 +389,7 @@ bool PlatformSetViewport(PlatformDevice* device, const DeviceViewport* viewport)
 bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float z,
                    uint32_t stencil) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->clear(State.mirrorDevice, flags, color, z, stencil);
   DeviceCall& c = Record(DeviceCallKind::Clear);
   c.value = flags;
   c.color = color;
@@ -380,6 +400,7 @@ bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float
 
 bool PlatformBeginScene(PlatformDevice* device) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->beginScene(State.mirrorDevice);
   DeviceCall& c = Record(DeviceCallKind::BeginScene);
   if (State.current.inScene) c.failed = true;
   if (c.failed) return false;
@@ -389,6 +410,7 @@ bool PlatformBeginScene(PlatformDevice* device) {
 
 bool PlatformEndScene(PlatformDevice* device) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror()) m->endScene(State.mirrorDevice);
   DeviceCall& c = Record(DeviceCallKind::EndScene);
   if (!State.current.inScene) c.failed = true;
   if (c.failed) return false;
@@ -401,6 +423,8 @@ bool PlatformEndScene(PlatformDevice* device) {
 bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
                            const void* vertices, uint32_t vertexCount, uint32_t) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror())
+    m->drawPrimitive(State.mirrorDevice, primitive, vertexFormat, vertices, vertexCount, 0);
   DeviceCall& c = Record(DeviceCallKind::Draw);
   c.primitive = primitive;
   c.vertexFormat = vertexFormat;
@@ -418,6 +442,9 @@ bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, ui
                                   const void* vertices, uint32_t vertexCount,
                                   const uint16_t* indices, uint32_t indexCount, uint32_t) {
   if (!LiveDevice(device)) return false;
+  if (const GraphicsMirror* m = Mirror())
+    m->drawIndexedPrimitive(State.mirrorDevice, primitive, vertexFormat, vertices, vertexCount,
+                            indices, indexCount, 0);
   DeviceCall& c = Record(DeviceCallKind::DrawIndexed);
   c.primitive = primitive;
   c.vertexFormat = vertexFormat;

@@ -1,16 +1,19 @@
 // Headless backend: the display with a configurable mode list, surfaces with reference counts,
 // flip chains, attached depth buffers, loss and restore, and textures with real pixel memory.
+// With a graphics mirror, back buffers and textures have a mirrored surface that follows them.
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/headless/display_internal.h"
 #include "platform/headless/headless_device.h"
+#include "platform/mirror/graphics_mirror.h"
 #include "platform/platform_display.h"
 #include "platform/platform_window.h"
 
 struct PlatformPalette {
   bool live;
   int32_t refs;
+  uint32_t caps;
   uint8_t entries[4 * PaletteEntryCount];
 };
 
@@ -25,6 +28,7 @@ struct PlatformSurface {
   PlatformSurface* depth;    ///< the attached depth buffer (a reference)
   PlatformPalette* palette;  ///< the surface's palette (a reference)
   uint8_t* pixels;           ///< textures only
+  MirrorSurface* mirror;     ///< its mirrored surface (back buffers and textures), or none
 };
 
 struct PlatformDisplay {
@@ -53,6 +57,7 @@ struct DisplayState {
   bool modeRefused;                 ///< the last mode set was refused: a full-screen primary fails
   PlatformWindow* exclusiveWindow;  ///< the window that owns the screen in full screen
   HeadlessDisplayInfo info;
+  const GraphicsMirror* mirror;  ///< where back buffers, textures and presents are mirrored
 };
 
 DisplayState State;
@@ -90,6 +95,7 @@ void ReleasePaletteRef(PlatformPalette* p) {
 void FreeSurface(PlatformSurface* s) {
   PlatformSurface* back = s->back;
   PlatformSurface* depth = s->depth;
+  if (State.mirror && s->mirror) State.mirror->releaseSurface(s->mirror);
   ReleasePaletteRef(s->palette);
   std::free(s->pixels);
   *s = PlatformSurface{};
@@ -129,6 +135,11 @@ PixelFormat RgbFormat(uint32_t bits) {
     f.blueMask = 0xFF;
   }
   return f;
+}
+
+/// Gives a back buffer its mirrored render target.
+void MirrorTarget(PlatformSurface* s) {
+  if (s && State.mirror) s->mirror = State.mirror->createTarget(s->desc.width, s->desc.height);
 }
 
 /// Consumes one injected surface failure that applies to caps.
@@ -185,6 +196,7 @@ PlatformSurface* CreatePrimary(const SurfaceDesc* d) {
     FreeSurface(front);
     return nullptr;
   }
+  MirrorTarget(front->back);
   return front;
 }
 
@@ -277,6 +289,11 @@ void HeadlessRetainSurface(PlatformSurface* surface) {
 }
 bool HeadlessDisplayLive(PlatformDisplay* display) {
   return display == &State.display && display->live;
+}
+void HeadlessSetMirror(const GraphicsMirror* mirror) { State.mirror = mirror; }
+const GraphicsMirror* HeadlessMirror() { return State.mirror; }
+MirrorSurface* HeadlessMirrorSurface(PlatformSurface* surface) {
+  return Live(surface) ? surface->mirror : nullptr;
 }
 
 // --- The display ------------------------------------------------------------------------------
@@ -389,13 +406,16 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
       return nullptr;
     }
     s->pixels = pixels;
+    if (State.mirror) s->mirror = State.mirror->createTexture(d);
     return s;
   }
   if (d->caps & CapsOffscreenPlain) {
     desc.format = RgbFormat(static_cast<uint32_t>(State.info.modeBitsPerPixel));
     desc.pitch = desc.width * State.info.modeBitsPerPixel / 8;
     if ((desc.caps & (CapsVideoMemory | CapsSystemMemory)) == 0) desc.caps |= CapsVideoMemory;
-    return NewSurface(desc);
+    PlatformSurface* s = NewSurface(desc);
+    if (s && (desc.caps & Caps3DDevice)) MirrorTarget(s);
+    return s;
   }
   return nullptr;
 }
@@ -465,6 +485,7 @@ bool PlatformRestoreAllSurfaces(PlatformDisplay* display) {
 bool PlatformFlip(PlatformSurface* primary, uint32_t) {
   if (!Live(primary) || !Live(primary->back) || primary->lost || primary->back->lost) return false;
   ++State.info.flips;
+  if (State.mirror) State.mirror->present(primary->back->mirror);
   return true;
 }
 
@@ -475,6 +496,7 @@ bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurf
   State.info.lastBlit = *dest;
   State.info.lastBlitSourceWidth = source->desc.width;
   State.info.lastBlitSourceHeight = source->desc.height;
+  if (State.mirror) State.mirror->present(source->mirror);
   return true;
 }
 
@@ -495,6 +517,11 @@ bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
 bool PlatformUnlockSurface(PlatformSurface* surface) {
   if (!Live(surface) || !surface->locked) return false;
   surface->locked = false;
+  if (State.mirror && surface->mirror) {
+    SurfaceLock pixels = {surface->pixels, surface->desc.pitch, surface->desc.width,
+                          surface->desc.height};
+    State.mirror->writeTexture(surface->mirror, &pixels);
+  }
   return true;
 }
 
@@ -508,6 +535,7 @@ PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
     if (p.live) continue;
     p.live = true;
     p.refs = 1;
+    p.caps = caps;
     std::memcpy(p.entries, entries, sizeof p.entries);
     ++State.info.livePalettes;
     return &p;
@@ -523,5 +551,8 @@ bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palett
   if (palette) ++palette->refs;
   ReleasePaletteRef(surface->palette);
   surface->palette = palette;
+  if (State.mirror && surface->mirror)
+    State.mirror->setPalette(surface->mirror, palette ? palette->caps : 0,
+                             palette ? palette->entries : nullptr);
   return true;
 }

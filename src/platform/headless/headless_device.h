@@ -75,6 +75,16 @@ void HeadlessFailPalette(bool fail);
 /// managed or in system memory and survive), as when another program takes the display.
 void HeadlessLoseSurfaces();
 
+// --- The graphics mirror ----------------------------------------------------------------------
+
+struct GraphicsMirror;
+
+/// Makes the display and the device mirror what they do to mirror (platform/mirror/
+/// graphics_mirror.h): back buffers, textures, palettes, every device call and presents. Set it
+/// before the first surface is made; none stops it. HeadlessReset stops it. What the headless
+/// display and device answer stays the same with or without a mirror.
+void HeadlessSetMirror(const GraphicsMirror* mirror);
+
 // --- Surfaces -------------------------------------------------------------------------------
 
 /// What the display has been asked to do.

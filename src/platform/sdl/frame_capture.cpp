@@ -1,9 +1,9 @@
-// SDL backend: reading a back buffer back from GL and writing pictures with libpng (also the
-// game's screenshots), and reading the window's icon.
+// SDL backend: reading a back buffer back from GL and writing pictures with libpng.
 #include "platform/sdl/frame_capture.h"
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 
 #include "platform/platform_capture.h"
@@ -29,45 +29,52 @@ bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
   return PlatformCaptureSurface(SdlCaptureTarget(), rgba, width, height);
 }
 
+namespace {
+
+/// The picture's rows, the filler byte (alpha) of every pixel left out.
+void WriteRows(png_structp png, const uint8_t* rgba, int width, int height) {
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * stride));
+}
+
+/// Writes the PNG stream to file; false when libpng reports an error. No object with a
+/// destructor lives here, so that libpng's error jump may leave it.
+bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  // Fixed settings, so that the same pixels give the same bytes: no time or text chunks,
+  // zlib's default level, every row filter tried.
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 6);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  WriteRows(png, rgba, width, height);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
   if (!path || !rgba || width <= 0 || height <= 0) return false;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path, 0, rgba, width * 4, nullptr)) {
-    std::remove(path);
-    return false;
-  }
-  return true;
-}
-
-bool PlatformWriteScreenshot(const char* path) {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  return PlatformCaptureFrame(&rgba, &width, &height) && WritePng(path, rgba.data(), width, height);
-}
-
-bool PlatformSetWindowIcon(PlatformWindow*, const char* path) {
-  SDL_Window* window = SdlMainWindow();
-  if (!window || !path) return false;
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path)) return false;
-  // An icon is small; anything larger than a big one is not an icon.
-  if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
-  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!icon) return false;
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
-  return true;
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  bool written = WriteStream(file, rgba, width, height);
+  written = std::fclose(file) == 0 && written;
+  if (!written) std::remove(path);
+  return written;
 }

@@ -14,6 +14,7 @@ bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height);
 bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
                             int* height);
 
-/// Writes width x height RGBA pixels, top row first, as an 8-bit RGBA PNG file. False (and no
-/// complete file) on failure.
+/// Writes width x height RGBA pixels, top row first, as an 8-bit RGB PNG file (back buffers have
+/// no alpha: it is left out) with fixed settings, so that the same pixels give the same bytes.
+/// False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);

@@ -43,8 +43,30 @@ HANDLE CreateOutput(const std::string& path) {
 
 }  // namespace
 
+/// The environment of this process with env's variables added, as CreateProcess takes it.
+std::string EnvironmentBlock(const std::vector<std::string>& env) {
+  std::string block;
+  if (char* strings = GetEnvironmentStringsA()) {
+    const char* at = strings;
+    while (*at) {
+      const std::string variable = at;
+      block += variable;
+      block.push_back(0);
+      at += variable.size() + 1;
+    }
+    FreeEnvironmentStringsA(strings);
+  }
+  for (const std::string& v : env) {
+    block += v;
+    block.push_back(0);
+  }
+  block.push_back(0);
+  return block;
+}
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& dir, const std::string& outPath, const std::string& errPath) {
+               const std::string& dir, const std::string& outPath, const std::string& errPath,
+               const std::vector<std::string>& env) {
   std::string line = Quoted(program);
   for (const std::string& a : args) line += " " + Quoted(a);
   HANDLE out = CreateOutput(outPath), err = CreateOutput(errPath);
@@ -57,7 +79,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    std::string environment = EnvironmentBlock(env);
+    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
                        dir.c_str(), &startup, &process)) {
       DWORD code = 0;
       if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
@@ -75,7 +98,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 #else
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& dir, const std::string& outPath, const std::string& errPath) {
+               const std::string& dir, const std::string& outPath, const std::string& errPath,
+               const std::vector<std::string>& env) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -88,9 +112,14 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = env;
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int wstatus = 0;
     if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
   }

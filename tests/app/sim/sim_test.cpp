@@ -5,31 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "resource/extent.h"
-#include "run_program.h"
-#include "scratch_dir.h"
+#include "sim_fixture.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -37,60 +21,10 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-/// A fresh folder under the temporary directory.
-std::string MakeTempDir(const char* name) {
-  return MakeScratchDir(std::string("kulo01_sim_") + name + "_").string();
-}
-
 /// A file of this test's source folder, by an absolute path (the runs' folders are elsewhere).
 std::string SourceFile(const char* name) {
   return (std::filesystem::absolute(KULO01_SIM_TEST_DIR) / name).string();
 }
-
-struct RunResult {
-  int status;       ///< exit status, or -1 when the program did not exit normally
-  std::string out;  ///< standard output
-  std::string err;  ///< standard error
-};
-
-/// Runs kulo01-sim with args in the folder dir, collecting both outputs.
-RunResult RunSim(const std::vector<std::string>& args, const std::string& dir) {
-  const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-  RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath), {}, {}};
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-#ifdef _WIN32
-  // Messages are text, whose lines end in "\r\n" there; the trace on standard output is bytes.
-  for (size_t at; (at = result.err.find("\r\n")) != std::string::npos;) result.err.erase(at, 1);
-#endif
-  return result;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class SimTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = MakeTempDir("run");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override {
-    // A failed test keeps its folder (runs, fixture, trace) to look at.
-    if (HasFailure()) {
-      std::printf("kept %s\n", dir.c_str());
-    } else if (!dir.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    }
-  }
-  RunResult Run(const std::vector<std::string>& args) { return RunSim(args, dir); }
-  std::string dir;
-};
 
 TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
   const struct {
@@ -109,6 +43,12 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
       {{"--trace", ""}, "kulo01-sim: --trace needs a file\n"},
       {{"--script", "missing.txt"},
        "kulo01-sim: cannot open the script missing.txt: No such file or directory\n"},
+      {{"--every", "2"}, "kulo01-sim: --every needs --frames\n"},
+      {{"--frames", "f", "--every", "0"},
+       "kulo01-sim: --every: '0' is not a number of ticks (1 to 2147483647)\n"},
+      {{"--size", "640", "5000"},
+       "kulo01-sim: --size: '5000' is not a width and a height (1 to 4096)\n"},
+      {{"--frames"}, "kulo01-sim: --frames needs a folder\n"},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
@@ -145,6 +85,22 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       {"2 ldown\n2 lup\r\n1 ldown\n",
        "script line 3: tick 1 comes after tick 2 (ticks must not decrease)"},
       {std::string("1 ldown\n2 l\0up\n", 15), "script line 2: contains a NUL byte"},
+      {"1 size 800\n", "script line 1: 'size' needs a width and a height"},
+      {"1 size 800 0\n", "script line 1: bad size '0' (a whole number from 1 to 65535)"},
+      {"1 close now\n", "script line 1: unexpected 'now' after the event"},
+      {"3 end\n4 ldown\n", "script line 2: nothing may follow the end line (line 1)"},
+      {"desktop 800\n", "script line 1: 'desktop' needs a width and a height"},
+      {"mode 800 600 12\n", "script line 1: bad depth '12' (8, 16, 24 or 32 bits per pixel)"},
+      {"client 640 480 32\n", "script line 1: unexpected '32' after the client"},
+      {"0 move 1 1\ndesktop 800 600\n",
+       "script line 2: 'desktop' belongs to the header, before the first event"},
+      {"client 640 480\nclient 800 600\n", "script line 2: a second 'client' line"},
+      {[] {
+         std::string modes;
+         for (int i = 0; i < 65; ++i) modes += "mode 640 480 32\n";
+         return modes;
+       }(),
+       "script line 65: more than 64 display modes"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -318,6 +274,60 @@ TEST_F(SimRunTest, DesktopSizeSetsTheClientAreaTheAimIsTakenIn) {
   RunResult none = Run({"--data", dir + "/data", "--ticks", "0"});
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.out, "");
+}
+
+TEST_F(SimRunTest, AHeaderReplaysTheMachineAndEventsResizeCloseAndEnd) {
+  // The desktop sets the window (600 x 450 on 800 x 600), the modes replace the display's
+  // (two 32-bit ones behind the window: three rows in the list), and the client line sets the
+  // window's client area (400 x 300). The command line wins over both. Each run pauses, opens
+  // the display-mode list, closes the menu and aims at the centre of the client area.
+  const std::string machine =
+      "desktop 800 600\nmode 800 600 32\nmode 640 480 16\nmode 1024 768 32\n";
+  const struct {
+    std::string header;
+    std::vector<std::string> options;
+    int width, height;  ///< the client area the game gets
+  } cases[] = {
+      {machine, {}, 600, 450},
+      {machine + "client 400 300\n", {}, 400, 300},
+      {machine + "client 400 300\n", {"--size", "640", "480"}, 640, 480},
+      {machine, {"--desktop", "1920", "1080"}, 640, 480},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir + "/machine" + std::to_string(n++) + ".txt";
+    // (100, 90) of the 640 x 480 overlay is the pause menu's "Display mode" row.
+    const std::string list = "0 rdown\n1 rup\n3 move " + std::to_string(100 * c.width / 640) + " " +
+                             std::to_string(90 * c.height / 480) + "\n4 ldown\n5 lup\n";
+    WriteFile(path, c.header + list + "6 rdown\n7 rup\n9 move " + std::to_string(c.width / 2) +
+                        " " + std::to_string(c.height / 2) + "\n");
+    std::vector<std::string> args = {"--data", dir + "/data", "--ticks", "11", "--script", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 11u) << c.header;
+    EXPECT_NE(lines[10].find("\"launcher\":[0,1,0]"), std::string::npos) << c.width;
+    EXPECT_NE(lines[5].find("\"rows\":3"), std::string::npos) << lines[5];
+  }
+
+  // A size event moves the centre; the end line stops the run there without --ticks; a close
+  // ends it; events after the end never come.
+  const std::string events = dir + "/events.txt";
+  WriteFile(events, "0 size 500 400\n1 move 250 200\n3 close\n4 end\n");
+  RunResult closed = Run({"--data", dir + "/data", "--script", events});
+  ASSERT_EQ(closed.status, 0) << closed.err;
+  std::vector<std::string> lines = Lines(closed.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("\"launcher\":[0,1,0]"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[3], "{\"tick\":3,\"ended\":true}");
+  WriteFile(events, "0 move 10 10\n30 end\n");
+  RunResult ended = Run({"--data", dir + "/data", "--script", events});
+  lines = Lines(ended.out);
+  ASSERT_EQ(lines.size(), 31u);
+  EXPECT_EQ(lines[30], "{\"tick\":30,\"ended\":true}");
+  RunResult shorter = Run({"--data", dir + "/data", "--script", events, "--ticks", "5"});
+  EXPECT_EQ(Lines(shorter.out).size(), 5u);
 }
 
 }  // namespace

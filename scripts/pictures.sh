@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes the README's pictures, docs/pictures/balls.png and docs/pictures/menu.png, as frames
+# that kulo01-sim draws from the fixed script docs/pictures/script.txt (Release build, real 3D
+# device off screen, no display needed). The same system gives the same bytes every time.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF
+cmake --build "$top/build/release" --target kulo01-sim kulo01_data
+frames="$(mktemp -d)"
+trap 'rm -rf "$frames"' EXIT
+"$top/build/release/kulo01-sim" --data "$top/build/release/data" \
+  --script "$top/docs/pictures/script.txt" --ticks 213 --trace /dev/null --frames "$frames"
+cp "$frames/frame-000152.png" "$top/docs/pictures/balls.png"
+cp "$frames/frame-000212.png" "$top/docs/pictures/menu.png"
+ls -l "$top/docs/pictures/balls.png" "$top/docs/pictures/menu.png"

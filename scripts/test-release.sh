@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The shipping build held to the golden trace: builds kulo01-sim and its tests in Release, as
+# scripts/play.sh builds the game (optimiser on, no sanitizers), and runs the golden trace, the
+# determinism test and the recorded-game replays on it, so that an optimiser change that
+# alters the simulation fails. Called by scripts/test.sh.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+cmake -S "$top" -B "$top/build/release-test" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKULO01_WERROR=ON -DKULO01_BENCH=OFF
+cmake --build "$top/build/release-test" -j "$jobs" --target sim_tests
+cd "$top/build/release-test"
+ctest --output-on-failure -j "$jobs" -R '^(SimRunTest|LoopRecordingTest)\.'

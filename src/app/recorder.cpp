@@ -1,0 +1,140 @@
+// The game's recorder.
+#include "app/recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/main_loop.h"
+#include "app/sim/sim_script.h"
+#include "graphics/d3d_context.h"
+#include "platform/platform_clock.h"
+
+namespace {
+
+struct RecorderState {
+  std::FILE* file = nullptr;
+  std::string path;
+  bool started = false;   ///< the game has started: messages are recorded from now on
+  bool failed = false;    ///< a write failed
+  bool handling = false;  ///< a recorded message is being handled
+  int64_t lastFlush = 0;  ///< counter at the last flush
+  int errorNumber = 0;    ///< errno of the first failed write
+};
+
+RecorderState State;
+
+void Write(const char* text, size_t length) {
+  if (!State.file || State.failed) return;
+  if (std::fwrite(text, 1, length, State.file) != length) {
+    State.failed = true;
+    State.errorNumber = errno;
+  }
+}
+
+void Flush() {
+  if (!State.file || State.failed) return;
+  if (std::fflush(State.file) != 0) {
+    State.failed = true;
+    State.errorNumber = errno;
+  }
+}
+
+/// Flushes when a second of the performance counter has passed since the last flush.
+void FlushWhenDue() {
+  int64_t now = 0, frequency = 0;
+  if (!PlatformQueryCounter(&now) || !PlatformQueryFrequency(&frequency)) {
+    Flush();  // no clock to tell a second by: every time
+    return;
+  }
+  if (now - State.lastFlush < frequency) return;
+  State.lastFlush = now;
+  Flush();
+}
+
+/// Writes the first n bytes of line, as snprintf reported them.
+void WriteFormatted(const char* line, int n, size_t capacity) {
+  if (n > 0 && static_cast<size_t>(n) < capacity) Write(line, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+bool RecorderOpen(const char* path, std::string* error) {
+  if (State.file) std::fclose(State.file);
+  State = RecorderState{};
+  State.file = std::fopen(path, "wb");
+  if (!State.file) {
+    *error = std::string("cannot create the recording ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  State.path = path;
+  return true;
+}
+
+bool Recording() { return State.file != nullptr; }
+
+void RecorderStart() {
+  if (!State.file) return;
+  const char* intro =
+      "# A game of Kulo01, recorded as it was played. Replay it with\n"
+      "#   kulo01-sim --script FILE      (the exact trace, and frames with --frames DIR)\n"
+      "#   kulo01 --replay FILE          (in the game's window)\n";
+  Write(intro, std::strlen(intro));
+  char line[64];
+  int32_t width = 0, height = 0;
+  PlatformDesktopSize(&width, &height);
+  WriteFormatted(line, std::snprintf(line, sizeof line, "desktop %d %d\n", width, height),
+                 sizeof line);
+  const CD3DContext* context = GetD3DContext();
+  for (const DisplayMode& mode : context->Modes) {
+    if (mode.Kind != WindowKindFullScreen) continue;
+    WriteFormatted(line,
+                   std::snprintf(line, sizeof line, "mode %d %d %d\n", mode.Width, mode.Height,
+                                 mode.BitsPerPixel),
+                   sizeof line);
+  }
+  if (context->Window) {
+    WindowRect client = PlatformGetClientRect(context->Window);
+    WriteFormatted(line,
+                   std::snprintf(line, sizeof line, "client %d %d\n", client.right - client.left,
+                                 client.bottom - client.top),
+                   sizeof line);
+  }
+  PlatformQueryCounter(&State.lastFlush);
+  Flush();
+  State.started = true;
+}
+
+bool RecorderMessage(const Message& message) {
+  if (!State.started || State.handling || AppTickRunning()) return false;
+  char line[96];
+  const int32_t n = FormatScriptMessage(AppTicksRun(), message, line, sizeof line);
+  if (n == 0) return false;
+  Write(line, static_cast<size_t>(n));
+  FlushWhenDue();
+  State.handling = true;
+  return true;
+}
+
+void RecorderHandled() { State.handling = false; }
+
+void RecorderTick() {
+  if (State.file) FlushWhenDue();
+}
+
+bool RecorderFinish(int64_t endTick, std::string* error) {
+  if (!State.file) return true;
+  char line[48];
+  WriteFormatted(line,
+                 std::snprintf(line, sizeof line, "%lld end\n", static_cast<long long>(endTick)),
+                 sizeof line);
+  Flush();
+  const bool closed = std::fclose(State.file) == 0;
+  State.file = nullptr;
+  if (State.failed || !closed) {
+    const int number = State.failed ? State.errorNumber : errno;
+    *error = "cannot write the recording " + State.path + ": " + std::strerror(number);
+    return false;
+  }
+  return true;
+}

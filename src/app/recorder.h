@@ -1,0 +1,34 @@
+// Recording a game as it is played: every message that reaches the window procedure from
+// outside, stamped with the tick it precedes, written as a kulo01-sim script after a header
+// that describes the machine (desktop, display modes, client size), so that the runner replays
+// the game exactly and `kulo01 --replay` plays it again in the window.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform_window.h"
+
+/// Creates (or empties) the recording file at path. False with a one-line reason in *error.
+bool RecorderOpen(const char* path, std::string* error);
+
+/// True while a recording is open.
+bool Recording();
+
+/// The game has started: writes the header lines. Messages are recorded from now on (those of
+/// the start-up itself are the game's own).
+void RecorderStart();
+
+/// A message at the window procedure's entry. It is recorded, stamped with AppTicksRun(),
+/// unless the game's own window calls caused it (it arrives while a tick runs, or while an
+/// earlier recorded message is being handled) or it has no script line. True when it was
+/// recorded: RecorderHandled must follow once the procedure has handled it.
+bool RecorderMessage(const Message& message);
+void RecorderHandled();
+
+/// Before every tick: what is buffered goes to the file when a second has passed since the last
+/// time, so that a game that ends by a crash leaves its recording up to the last second.
+void RecorderTick();
+
+/// The game has ended before tick endTick: writes the end line and closes the file. True when
+/// no recording is open or every write succeeded; false with a one-line reason otherwise.
+bool RecorderFinish(int64_t endTick, std::string* error);

@@ -1,0 +1,81 @@
+// Running kulo01-sim as the program it is, in a fresh folder per test, and reading what it wrote.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+/// A fresh folder under the temporary directory.
+inline std::string MakeTempDir(const char* name) {
+  return MakeScratchDir(std::string("kulo01_sim_") + name + "_").string();
+}
+
+struct RunResult {
+  int status;       ///< exit status, or -1 when the program did not exit normally
+  std::string out;  ///< standard output
+  std::string err;  ///< standard error
+};
+
+/// Runs kulo01-sim with args in the folder dir, with the variables of env ("NAME=value") added
+/// to the environment, collecting both outputs.
+inline RunResult RunSim(const std::vector<std::string>& args, const std::string& dir,
+                        const std::vector<std::string>& env = {}) {
+  const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+  RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath, env), {}, {}};
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+#ifdef _WIN32
+  // Messages are text, whose lines end in "\r\n" there; the trace on standard output is bytes.
+  for (size_t at; (at = result.err.find("\r\n")) != std::string::npos;) result.err.erase(at, 1);
+#endif
+  return result;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+/// A test with a fresh folder, kept when the test fails.
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir("run");
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override {
+    // A failed test keeps its folder (runs, fixture, trace) to look at.
+    if (HasFailure()) {
+      std::printf("kept %s\n", dir.c_str());
+    } else if (!dir.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+  RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return RunSim(args, dir, env);
+  }
+  std::string dir;
+};
