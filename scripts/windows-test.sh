@@ -19,7 +19,8 @@ trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULO01_WERROR=ON \
   -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
-  -DKULO01_HOST_SIM="$host/kulo01-sim"
+  -DKULO01_HOST_SIM="$host/kulo01-sim" \
+  -DKULO01_HOST_FRAME_COMPARE="$host/tests/app/sim/kulo01-frame-compare"
 cmake --build "$build" -j "$(nproc)"
 "$top/scripts/wine-run.sh" "$prefix" cmd /c exit 0  # makes the prefix
 cd "$build"
