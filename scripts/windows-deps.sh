@@ -5,6 +5,6 @@
 set -euo pipefail
 packages=(mingw-w64)
 if [ "${1:-}" = --wine ]; then
-  packages+=(wine wine64 libgl1-mesa-dev libgl1-mesa-dri xvfb xauth xdotool imagemagick)
+  packages+=(wine wine64 libgl1-mesa-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick)
 fi
 exec "$(dirname "$0")/deps.sh" "${packages[@]}"

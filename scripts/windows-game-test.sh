@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays the cross-built kulo01.exe under Wine on a virtual X screen of 1024 x 768, with real
 # mouse and key events (xdotool), once per case, each on its own X server:
-#   play   the window "Kulo01" appears with a 640 x 480 client area; a left click fires a ball
-#          (the picture changes where it flies); the right button pauses and the menu appears;
-#          "End game" ends the program with status 0
+#   play   the window "Kulo01" appears with a 640 x 480 client area and the game's icon; a
+#          left click fires a ball (the picture changes where it flies); the right button
+#          pauses and the menu appears; "End game" ends the program with status 0
 #   close  the window's close request (Alt+F4) ends the program with status 0
 #   scripts/windows-game-test.sh BUILD_DIR WINE_PREFIX
 # Polls with timeouts long enough for a loaded machine; cleans up its servers and files.
@@ -48,6 +48,9 @@ if [ "${1:-}" = --inside ]; then
   geometry="$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')"
   [ "$geometry" = 640x480 ] || fail "the window's client area is $geometry, not 640x480"
   sleep 3  # the first frames: loading done, the picture settled
+  # The window shows the game's 64-pixel icon (data/kulo01.png), not the system's.
+  has_icon() { xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)'; }
+  poll 20 has_icon || fail "the window has not the game's icon"
 
   if [ "$case_name" = close ]; then
     xdotool windowfocus "$id"
