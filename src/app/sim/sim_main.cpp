@@ -4,20 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/sim/sim_options.h"
+#include "app/sim/sim_run.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/sim_trace.h"
-#include "graphics/d3d_context.h"
 #include "platform/failure.h"
-#include "platform/headless/headless.h"
-#include "platform/platform_window.h"
 #include "resource/archives.h"
-#include "sound/sound_system.h"
 
 namespace {
 
@@ -26,23 +22,12 @@ int Fail(int status, const std::string& what) {
   return status;
 }
 
-/// Makes the graphics context anew, so that it takes the windowed size from the headless
-/// desktop now set (the static one was made before the runner could set it).
-void RemakeContext() {
-  CD3DContext* context = GetD3DContext();
-  context->~CD3DContext();
-  new (context) CD3DContext();
-}
-
-/// Hands every waiting message to the window procedure, as the main loop does. False when
-/// the quit message came: the window has been closed and the game shut down.
-bool DrainMessages() {
-  Message message = {};
-  while (PlatformPeekMessage(&message)) {
-    if (message.kind == MessageKind::Quit) return false;
-    PlatformDispatchMessage(&message);
-  }
-  return true;
+/// The line for a trace that could not be written to path (empty: standard output); error is
+/// the errno of the failure, 0 when none is known.
+std::string TraceWriteFailure(const std::string& path, int error) {
+  std::string line = "cannot write the trace to " + (path.empty() ? "standard output" : path);
+  if (error != 0) line += std::string(": ") + std::strerror(error);
+  return line;
 }
 
 }  // namespace
@@ -64,17 +49,24 @@ int main(int argc, char** argv) {
   if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error))
     return Fail(2, error);
 
-  TraceWriter trace = {stdout, {}};
+  static TraceWriter trace = {stdout, {}};
   if (!options.tracePath.empty()) {
     trace.out = std::fopen(options.tracePath.c_str(), "wb");
     if (!trace.out)
       return Fail(2, "cannot create the trace " + options.tracePath + ": " + std::strerror(errno));
   }
-  auto closeTrace = [&trace]() {
+  auto closeTrace = []() {
     bool ok = std::fflush(trace.out) == 0 && std::ferror(trace.out) == 0;
     if (trace.out != stdout) ok = std::fclose(trace.out) == 0 && ok;
     trace.out = nullptr;
     return ok;
+  };
+  // The first write that fails ends the run: nothing after it could reach the trace.
+  auto traceFailed = [&options, &closeTrace]() {
+    const int cause = errno;
+    AppShutdown();
+    closeTrace();
+    return Fail(1, TraceWriteFailure(options.tracePath, cause));
   };
 
   // The game's data files are read from the given folder.
@@ -82,10 +74,7 @@ int main(int argc, char** argv) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   SetDataFolder(folder.c_str());
 
-  HeadlessReset();
-  HeadlessSetDesktopSize(options.desktopWidth, options.desktopHeight);
-  RemakeContext();
-  if (!AppStart()) {
+  if (!SimStartGame(options.desktopWidth, options.desktopHeight)) {
     closeTrace();
     const char* what = LastFailure();
     return Fail(1, what[0] ? what : "start-up failed");
@@ -93,24 +82,14 @@ int main(int argc, char** argv) {
 
   size_t next = 0;
   for (int64_t tick = 0; tick < options.ticks; ++tick) {
-    bool open = DrainMessages();
-    for (; open && next < events.size() && events[next].tick == tick; ++next) {
-      HeadlessPostMessage(events[next].message);
-      open = DrainMessages();
-    }
-    if (!open || AppRunTick() < 0) {
-      WriteEndedLine(&trace, tick);
+    if (!SimRunTick(events, &next, tick)) {
+      if (!WriteEndedLine(&trace, tick)) return traceFailed();
       break;
     }
-    GetSoundSystem()->Update();
-    WriteTickLine(&trace, tick);
-    // The clock moves on by one tick, as if each tick ran on time.
-    HeadlessAdvanceCounter(GetD3DContext()->Clock.Period);
+    if (!WriteTickLine(&trace, tick)) return traceFailed();
   }
   AppShutdown();
-  if (!closeTrace()) {
-    return Fail(1, "cannot write the trace to " +
-                       (options.tracePath.empty() ? "standard output" : options.tracePath));
-  }
+  errno = 0;
+  if (!closeTrace()) return Fail(1, TraceWriteFailure(options.tracePath, errno));
   return 0;
 }

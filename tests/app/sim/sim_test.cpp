@@ -16,31 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "format/archive_writer.h"
-#include "format/collision_writer.h"
-#include "resource/extent.h"
+#include "app/sim/sim_fixture.h"
 
 extern char** environ;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 /// A fresh folder under the test's temporary directory.
 std::string MakeTempDir(const char* name) {
@@ -59,9 +39,12 @@ struct RunResult {
   std::string err;  ///< standard error
 };
 
-/// Runs kulo01-sim with args in the folder dir, collecting both outputs.
-RunResult RunSim(const std::vector<std::string>& args, const std::string& dir) {
-  const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+/// Runs kulo01-sim with args in the folder dir, collecting both outputs; standard output goes
+/// to outPath instead when one is given (and is not collected).
+RunResult RunSim(const std::vector<std::string>& args, const std::string& dir,
+                 std::string outPath = {}) {
+  if (outPath.empty()) outPath = dir + "/stdout.txt";
+  const std::string errPath = dir + "/stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -82,7 +65,7 @@ RunResult RunSim(const std::vector<std::string>& args, const std::string& dir) {
       result.status = WEXITSTATUS(wstatus);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outPath);
+  if (outPath == dir + "/stdout.txt") result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
 }
@@ -204,67 +187,12 @@ TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
 
 // --- Runs on real data -------------------------------------------------------------------
 
-/// Entry i of a container file, from its offset to the next entry's (or the end).
-Bytes ContainerEntryBytes(const std::string& file, int32_t i) {
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(file.data())),
-              static_cast<int32_t>(file.size())};
-  const int32_t count = ContainerCount(e);
-  std::vector<int64_t> starts;
-  for (int32_t k = 0; k < count; ++k) starts.push_back(LoadU32(e.data + 4 + 4 * k));
-  const int64_t start = starts[static_cast<size_t>(i)];
-  int64_t end = e.size;
-  for (int64_t s : starts)
-    if (s > start) end = std::min(end, s);
-  return Bytes(e.data + start, e.data + end);
-}
-
-/// The fixture field: a 40 x 40 floor at y = -2 between two walls at x = -6 and x = 6 that
-/// face the origin.
-Bytes FixtureCollisionMesh() {
-  std::vector<CollisionPolygonData> polygons = {
-      CollisionPolygonFromVertices({{-20, -2, -20}, {-20, -2, 20}, {20, -2, 20}, {20, -2, -20}}),
-      CollisionPolygonFromVertices({{6, -2, -20}, {6, -2, 20}, {6, 8, 20}, {6, 8, -20}}),
-      CollisionPolygonFromVertices({{-6, -2, -20}, {-6, 8, -20}, {-6, 8, 20}, {-6, -2, 20}}),
-  };
-  EXPECT_GT(polygons[0].normal.y, 0.99f) << "the floor faces up";
-  EXPECT_LT(polygons[1].normal.x, -0.99f) << "the wall at x = 6 faces the origin";
-  EXPECT_GT(polygons[2].normal.x, 0.99f) << "the wall at x = -6 faces the origin";
-  const CollisionGrid grid = {4, 4, -20.0f, -20.0f, 10.0f, 10.0f};
-  CollisionMeshImage image;
-  std::string error;
-  EXPECT_TRUE(WriteCollisionMesh(grid, polygons, BucketCollisionPolygons(grid, polygons, 0.5f),
-                                 &image, &error))
-      << error;
-  return image.bytes;
-}
-
-/// A data folder dir/data: the built data with the fixture as fld.bin's collision mesh.
-bool MakeFixtureData(const std::string& dir) {
-  const std::string from = KULO01_TEST_DATA_DIR;
-  const std::string to = dir + "/data";
-  if (mkdir(to.c_str(), 0755) != 0) return false;
-  for (const char* name : {"ball.bin", "common.bin", "ascii8.tximlz"}) {
-    const std::string bytes = ReadFile(from + "/" + name);
-    if (bytes.empty()) return false;
-    WriteFile(to + "/" + name, bytes);
-  }
-  const std::string field = ReadFile(from + "/fld.bin");
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(field.data())),
-              static_cast<int32_t>(field.size())};
-  const int32_t count = ContainerCount(e);
-  if (count < 4) return false;
-  std::vector<Bytes> entries;
-  for (int32_t i = 0; i < count; ++i) entries.push_back(ContainerEntryBytes(field, i));
-  entries[2] = FixtureCollisionMesh();
-  WriteBytes(to + "/fld.bin", WriteContainer(entries));
-  return true;
-}
-
 class SimRunTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    ASSERT_TRUE(MakeFixtureData(dir)) << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
+    ASSERT_TRUE(MakeFixtureData(dir, KULO01_TEST_DATA_DIR))
+        << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
   }
   /// The golden run's trace.
   RunResult GoldenRun(const std::string& traceName) {
@@ -314,6 +242,20 @@ TEST_F(SimRunTest, TwoRunsGiveIdenticalBytes) {
                             std::string(KULO01_SIM_TEST_DIR) + "/golden_script.txt"});
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_TRUE(toStdout.out == a);
+}
+
+TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunAtItsFirstWrite) {
+  // Run for as long as a run can: only stopping at the first failed write ends it soon.
+  const std::vector<std::string> endless = {"--data", dir + "/data", "--ticks", "2147483647"};
+  std::vector<std::string> toFile = endless;
+  toFile.insert(toFile.end(), {"--trace", "/dev/full"});
+  RunResult file = Run(toFile);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "kulo01-sim: cannot write the trace to /dev/full: No space left on device\n");
+  RunResult standardOutput = RunSim(endless, dir, "/dev/full");
+  EXPECT_EQ(standardOutput.status, 1);
+  EXPECT_EQ(standardOutput.err,
+            "kulo01-sim: cannot write the trace to standard output: No space left on device\n");
 }
 
 TEST_F(SimRunTest, DesktopSizeSetsTheClientAreaTheAimIsTakenIn) {
