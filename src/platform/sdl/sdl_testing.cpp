@@ -103,3 +103,5 @@ void SdlSimulateQuitRequest() {
 void SdlSimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, 0, 0); }
 void SdlSimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0); }
 void SdlSimulateExpose() { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0); }
+
+bool SdlFrameInWindow(PlatformSurface* target) { return target && target->frameInWindow; }

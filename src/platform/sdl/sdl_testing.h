@@ -1,7 +1,10 @@
 // Input as the window system would deliver it, for tests of the SDL backend's translation of
-// events into messages (a display-less video driver has no user to type or drag).
+// events into messages (a display-less video driver has no user to type or drag); and where
+// the backend draws a frame, for tests of its presents.
 #pragma once
 #include <cstdint>
+
+struct PlatformSurface;
 
 /// Keys the tests can press: the ones the game knows and one it does not.
 enum class SimulatedKey : uint8_t {
@@ -40,3 +43,7 @@ void SdlSimulateQuitRequest();
 void SdlSimulateMinimize();
 void SdlSimulateRestore();
 void SdlSimulateExpose();
+
+/// Whether a back buffer's current (or last) frame is drawn straight into the window's
+/// framebuffer rather than its own.
+bool SdlFrameInWindow(PlatformSurface* target);
