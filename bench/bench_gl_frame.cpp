@@ -1,8 +1,9 @@
-// Cost of a whole frame of the game on the real backend's OpenGL device (SDL's offscreen
-// driver, Mesa's software renderer), against its anchor measured in the same run: an empty
-// frame (clear and present) on the same device. Frames of the two kinds alternate; each is
+// Cost of a whole frame of the game at 640 x 480 on the real backend's OpenGL device (SDL's
+// offscreen driver, Mesa's software renderer), against its anchor measured in the same run: an
+// empty frame (clear and present) on the same device. Frames of the two kinds alternate; each is
 // finished before the next starts, and the counters are medians of the process CPU time
-// (the renderer's own threads included) and of the wall time.
+// (the renderer's own threads included) and of the wall time, and the mean allocations per
+// frame and per tick of the game's own ticks between the frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "allocation_count.h"
 #include "app/game.h"
 #include "app/main_loop.h"
 #include "app/profiler.h"
@@ -53,6 +55,10 @@ bool Started() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     SetDataFolder(KULO01_BENCH_DATA_DIR);
+    // A 640 x 480 window, whatever the offscreen desktop's size.
+    CD3DContext* context = GetD3DContext();
+    context->Width = context->WindowedWidth = 640;
+    context->Height = context->WindowedHeight = 480;
     started = AppStart() ? 1 : 0;
   }
   return started == 1;
@@ -70,14 +76,17 @@ enum class Scene { Still, Full, Paused };
 
 /// One tick of the game for the scene: in the full scene a click every 15 ticks keeps all 16
 /// balls in play and the particles are topped up to all 32.
-void Step(Scene scene, int64_t tick) {
+/// Returns the allocations of the tick itself (the game's tick and the sound update).
+uint64_t Step(Scene scene, int64_t tick) {
   if (scene == Scene::Full && tick % 15 == 0) {
     SdlSimulateButton(SimulatedButton::Left, true, 200 + static_cast<int>(tick % 90), 150);
     SdlSimulateButton(SimulatedButton::Left, false, 200 + static_cast<int>(tick % 90), 150);
   }
   Pump();
+  const uint64_t before = AllocationsSoFar();
   AppRunTick();
   GetSoundSystem()->Update();
+  const uint64_t allocations = AllocationsSoFar() - before;
   if (scene == Scene::Full) {
     for (int i = 0; i < ParticleCapacity; ++i) {
       const Vec3 at = {static_cast<float>(i % 8) - 4.0f, 1.0f + static_cast<float>(i / 8), 0};
@@ -85,6 +94,7 @@ void Step(Scene scene, int64_t tick) {
       if (!EmitParticle(&at, &drift, 0)) break;
     }
   }
+  return allocations;
 }
 
 /// Sets the game up for a scene: a fresh start of play, then enough ticks for it to fill.
@@ -121,21 +131,38 @@ void Frames(benchmark::State& state, Scene scene) {
     return;
   }
   Prepare(scene);
-  std::vector<double> cpu, wall, own, emptyCpu, emptyWall;
+  // The first frames make the renderer's shaders and the device's buffers: not counted.
   int64_t tick = 1000;
-  for (auto _ : state) {
+  for (int i = 0; i < 10; ++i) {
     Step(scene, tick++);
-    double c = ProcessSeconds(), w = WallSeconds(), t = ThreadSeconds();
     DrawFrame();
+    DrawEmptyFrame();
+  }
+  std::vector<double> cpu, wall, own, emptyCpu, emptyWall;
+  uint64_t frameAllocations = 0, emptyAllocations = 0, tickAllocations = 0;
+  for (auto _ : state) {
+    tickAllocations += Step(scene, tick++);
+    double c = ProcessSeconds(), w = WallSeconds(), t = ThreadSeconds();
+    uint64_t a = AllocationsSoFar();
+    DrawFrame();
+    frameAllocations += AllocationsSoFar() - a;
     cpu.push_back(ProcessSeconds() - c);
     own.push_back(ThreadSeconds() - t);
     wall.push_back(WallSeconds() - w);
     state.SetIterationTime(wall.back());
     c = ProcessSeconds();
     w = WallSeconds();
+    a = AllocationsSoFar();
     DrawEmptyFrame();
+    emptyAllocations += AllocationsSoFar() - a;
     emptyCpu.push_back(ProcessSeconds() - c);
     emptyWall.push_back(WallSeconds() - w);
+  }
+  if (AllocationsCounted() && !cpu.empty()) {
+    const double frames = static_cast<double>(cpu.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / frames;
+    state.counters["anchor_allocs_per_frame"] = static_cast<double>(emptyAllocations) / frames;
+    state.counters["allocs_per_tick"] = static_cast<double>(tickAllocations) / frames;
   }
   const double frame = Median(cpu), empty = Median(emptyCpu);
   state.counters["cpu_ms"] = 1e3 * frame;

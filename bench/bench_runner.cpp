@@ -1,7 +1,8 @@
 // Speed of the headless runner: ticks a second of a run that keeps all 16 balls in play with
 // its trace written to /dev/null, against the same run without trace lines (the anchor), on
 // the runner tests' fixture field (a floor between two walls) and on the game's own field.
-// Runs with and without the trace alternate; the counters are medians over the runs.
+// Runs with and without the trace alternate; the counters are medians over the runs, and the
+// allocations per tick (trace line included) after each run's first second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "app/main_loop.h"
 #include "app/sim/sim_fixture.h"
 #include "app/sim/sim_run.h"
@@ -47,6 +49,9 @@ std::string FixtureData() {
   return data;
 }
 
+/// Allocations of the ticks and trace lines of the last run, after its first second.
+uint64_t RunAllocations = 0;
+
 /// Seconds a run of RunTicks ticks from start-up takes (start-up not counted), writing its
 /// trace to sink or, without one, no trace lines; negative when the game does not start or
 /// a line is not written.
@@ -58,10 +63,13 @@ double TimedRun(const std::string& data, std::FILE* sink) {
   size_t next = 0;
   bool written = true;
   const auto start = std::chrono::steady_clock::now();
+  uint64_t counted = 0;
   for (int64_t tick = 0; tick < RunTicks && written; ++tick) {
+    if (tick == 60) counted = AllocationsSoFar();
     if (!SimRunTick(Clicks(), &next, tick)) break;
     if (sink) written = WriteTickLine(&writer, tick);
   }
+  RunAllocations = AllocationsSoFar() - counted;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   AppShutdown();
   return written ? elapsed.count() : -1;
@@ -80,8 +88,10 @@ void RunnerTicks(benchmark::State& state, const std::string& data) {
     return;
   }
   std::vector<double> traced, untraced;
+  uint64_t allocations = 0;
   for (auto _ : state) {
     const double with = TimedRun(data, sink);
+    allocations += RunAllocations;
     const double without = TimedRun(data, nullptr);
     if (with < 0 || without < 0) {
       state.SkipWithError("the run did not start or its trace was not written");
@@ -97,6 +107,9 @@ void RunnerTicks(benchmark::State& state, const std::string& data) {
   state.counters["ticks_per_s"] = static_cast<double>(RunTicks) / with;
   state.counters["anchor_ticks_per_s"] = static_cast<double>(RunTicks) / without;
   state.counters["x_anchor"] = with / without;
+  if (AllocationsCounted())
+    state.counters["allocs_per_tick"] =
+        static_cast<double>(allocations) / static_cast<double>(traced.size() * (RunTicks - 60));
 }
 
 void BM_RunnerTicksOnTheFixtureField(benchmark::State& state) { RunnerTicks(state, FixtureData()); }

@@ -155,6 +155,33 @@ TEST_F(OpenalSound, OverlappingRequestsPlayTogether) {
   EXPECT_NEAR(Rms(0) / one, 2.0, 0.05);
 }
 
+// A released duplicate's OpenAL source serves the next one: that one plays as a new source
+// would, from its start, centred, unpitched, at full volume.
+TEST_F(OpenalSound, ADuplicateAfterAReleasedOnePlaysAsANewOne) {
+  Voice* master = sound->Play(0, 0);
+  ASSERT_NE(master, nullptr);
+  sound->Update();
+  Render(4096);
+  const double one = Rms(0);
+  const Vec3 right = {5, 0, 0};
+  Voice* placed = sound->PlayAt(0, 0, &right, nullptr, 0.25f, 2.0f);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed->master, nullptr);
+  sound->Update();
+  Render(4096);
+  PlatformAudioStop(placed->buffer);
+  master->volume = -10000;  // still playing: the next request is a duplicate again
+  sound->Update();          // the stopped duplicate is released
+  Voice* plain = sound->Play(0, 0);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->master, nullptr);
+  sound->Update();
+  Render(8820);
+  EXPECT_NEAR(Crossings(), 88, 2);
+  EXPECT_NEAR(Rms(0) / Rms(1), 1.0, 0.05);
+  EXPECT_NEAR(Rms(0) / one, 1.0, 0.05);
+}
+
 TEST(OpenalFallback, WithoutASoundCardTheGameStillHasASilentDevice) {
   AudioUseLoopback(false);
   std::vector<uint8_t> bank = WriteSoundBank({Sine(441, 0.05)});
