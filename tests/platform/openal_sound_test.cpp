@@ -155,26 +155,25 @@ TEST_F(OpenalSound, OverlappingRequestsPlayTogether) {
   EXPECT_NEAR(Rms(0) / one, 2.0, 0.05);
 }
 
-// A released duplicate's OpenAL source serves the next one: that one plays as a new source
-// would, from its start, centred, unpitched, at full volume.
-TEST_F(OpenalSound, ADuplicateAfterAReleasedOnePlaysAsANewOne) {
+// Released buffers' OpenAL sources serve the next buffers: a bank loaded again after placed,
+// quieter, faster duplicates were released plays as a new one, centred, unpitched, at full
+// volume.
+TEST_F(OpenalSound, BuffersOnReleasedSourcesPlayAsNewOnes) {
   Voice* master = sound->Play(0, 0);
   ASSERT_NE(master, nullptr);
   sound->Update();
   Render(4096);
   const double one = Rms(0);
   const Vec3 right = {5, 0, 0};
-  Voice* placed = sound->PlayAt(0, 0, &right, nullptr, 0.25f, 2.0f);
-  ASSERT_NE(placed, nullptr);
-  ASSERT_NE(placed->master, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Voice* placed = sound->PlayAt(0, i, &right, nullptr, 0.25f, 2.0f);
+    ASSERT_NE(placed, nullptr);
+  }
   sound->Update();
   Render(4096);
-  PlatformAudioStop(placed->buffer);
-  master->volume = -10000;  // still playing: the next request is a duplicate again
-  sound->Update();          // the stopped duplicate is released
-  Voice* plain = sound->Play(0, 0);
-  ASSERT_NE(plain, nullptr);
-  ASSERT_NE(plain->master, nullptr);
+  sound->ReleaseBank(0);
+  ASSERT_EQ(sound->LoadBank(Extent{bank.data(), static_cast<int32_t>(bank.size())}, 0), 2);
+  ASSERT_NE(sound->Play(0, 0), nullptr);
   sound->Update();
   Render(8820);
   EXPECT_NEAR(Crossings(), 88, 2);
