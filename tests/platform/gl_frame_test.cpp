@@ -224,20 +224,21 @@ TEST_F(GlFrame, VerticesChangedInPlaceDrawAsTheyAreNow) {
   }
 }
 
-// A back buffer presented to all of its window is drawn in the window from the next frame on
-// (when the frame starts with a clear of everything); the window then shows what the back
-// buffer's own framebuffer would have held. Frames that do not start so, stay in the back
-// buffer.
-TEST_F(GlFrame, FramesGoStraightToTheWindowOnceItShowsTheBackBuffer) {
+// A back buffer of its window's size is drawn in the window (frames that start with a clear
+// of everything); the window then shows what the back buffer's own framebuffer would have
+// held, as it does for frames that do not start so and stay in the back buffer.
+TEST_F(GlFrame, FramesOfTheWindowsSizeGoStraightToTheWindow) {
   auto frame = [&](uint32_t colour) {
     EXPECT_TRUE(Clear(0x102030));
     for (int i = 0; i < 4; ++i)
       EXPECT_TRUE(Draw(Quad(4.0f + 9.5f * static_cast<float>(i), 6,
                             30.5f + 7.0f * static_cast<float>(i), 50, colour)));
   };
+  // A frame whose first work is a draw (of nothing) is drawn in the back buffer's own.
+  EXPECT_TRUE(Draw(Quad(0, 0, 0, 0, 0xFFFFFFFF)));
   frame(0xC0FFFFFF);
-  EXPECT_FALSE(SdlFrameInWindow(target.back)) << "not presented yet";
   const std::vector<uint8_t> drawn = target.Read();
+  EXPECT_FALSE(SdlFrameInWindow(target.back));
   ASSERT_TRUE(Present());
   const std::vector<uint8_t> shown = Window();
   EXPECT_TRUE(shown == drawn);

@@ -2,10 +2,10 @@
 // full-screen window at the chosen mode. Back buffers are framebuffer objects drawn top row
 // first (row 0 is the top of the picture), depth-stencil buffers are renderbuffers, and
 // presenting copies a back buffer to the window's framebuffer, stretched to the client area
-// and turned the right way up, then swaps. A back buffer presented to all of a window of its
-// own size has its later frames drawn straight into the window's framebuffer instead (when
-// they start by clearing everything, see SdlTargetFrame): presenting one is a swap, and a
-// present with nothing drawn since the last leaves the window as it shows. Textures keep
+// and turned the right way up, then swaps. A back buffer of the window's own size has its
+// frames drawn straight into the window's framebuffer instead (when they start by clearing
+// everything, see SdlTargetFrame): presenting one is a swap, and a present with nothing drawn
+// since the last leaves the window as it shows. Textures keep
 // their pixels in memory in their own format and are expanded to 8-bit RGBA when they are
 // next used after a lock. GL surfaces are never lost.
 #include <EGL/egl.h>
@@ -31,7 +31,9 @@ namespace {
 SDL_GLContext Gl = nullptr;
 PlatformDisplay* Live = nullptr;
 PlatformSurface* CaptureTarget = nullptr;
-/// The back buffer last presented to all of a window of its size; none when there is none.
+/// The back buffer whose frames the window's framebuffer holds: the one last presented to all
+/// of a window of its size, or the first of that size to start a frame; none when there is
+/// none.
 PlatformSurface* WindowSource = nullptr;
 /// What the window's own framebuffer holds: depth and stencil as a back buffer's (24 and 8
 /// bits), and whether it has alpha bits.
@@ -277,8 +279,12 @@ void SdlReleaseWindowResources() {
 TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear) {
   if (!target->frameStarted) {
     target->frameStarted = true;
-    target->frameInWindow = wholeClear && target == WindowSource && WindowDepthStencil &&
+    // The window's framebuffer holds the frames of one back buffer: the one last presented
+    // to all of it, or while none is, the first of its size to start a frame.
+    const bool claimed = target == WindowSource || (!WindowSource && SdlMainWindow());
+    target->frameInWindow = wholeClear && claimed && WindowDepthStencil &&
                             WindowIsOfSize(target->desc.width, target->desc.height);
+    if (target->frameInWindow) WindowSource = target;
   }
   if (!target->frameInWindow) return TargetFrame{target->framebuffer, false, false};
   return TargetFrame{0, true, WindowAlpha};
@@ -294,10 +300,20 @@ void SdlBindTexture(PlatformSurface* t) {
   }
   GlBindTexture(t->texture);
   if (t->uploaded) return;
-  static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
   int32_t w = t->desc.width, h = t->desc.height;
-  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   const PixelFormat& f = t->desc.format;
+  if (f.bitCount == 32 && (f.flags & PfAlphaPixels) && f.redMask == 0xFF0000 &&
+      f.greenMask == 0xFF00 && f.blueMask == 0xFF && f.alphaMask == 0xFF000000u) {
+    // 8-bit blue, green, red and alpha in memory: GL takes the rows as they are.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    t->uploaded = true;
+    return;
+  }
+  static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
+  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   int32_t bytes = TextureBytesPerPixel(f);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* row = t->pixels + static_cast<size_t>(y) * static_cast<size_t>(t->pitch);

@@ -95,10 +95,11 @@ struct TargetFrame {
 };
 
 /// Where target's current frame is drawn. The first work on a target since its last present
-/// decides for the whole frame: it is drawn straight into the window when the target was last
-/// presented to all of a window of its size (so presenting it needs no copy) and this work is
-/// wholeClear, a clear of all the target holds, all over it, so that nothing of an earlier
-/// frame shows through; otherwise into the target's framebuffer object.
+/// decides for the whole frame: it is drawn straight into the window (so presenting it needs
+/// no copy) when the target is of the window's size, is the back buffer last presented to all
+/// of the window or none is, and this work is wholeClear, a clear of all the target holds, all
+/// over it, so that nothing of an earlier frame shows through; otherwise into the target's
+/// framebuffer object.
 TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear);
 
 /// Draws whatever the 3D device holds back (a batch of pre-transformed strips): before a

@@ -47,3 +47,8 @@ void SdlSimulateExpose();
 /// Whether a back buffer's current (or last) frame is drawn straight into the window's
 /// framebuffer rather than its own.
 bool SdlFrameInWindow(PlatformSurface* target);
+
+/// Opens a bare window of width x height with a GL context (SDL's offscreen driver unless
+/// one is chosen), clears it and shows it, finished: what a start-up of any SDL and GL program
+/// takes, for start-up benchmarks. False when it cannot.
+bool SdlBareWindowFrame(int32_t width, int32_t height);
