@@ -1,7 +1,8 @@
 // Cost of a whole frame of the game at 640 x 480 on the real backend's OpenGL device (SDL's
 // offscreen driver, Mesa's software renderer), against its anchor measured in the same run: an
-// empty frame (clear and present) on the same device. Frames of the two kinds alternate; each is
-// finished before the next starts, and the counters are medians of the process CPU time
+// empty frame (clear and present) on the same device. Runs of ten frames of each kind
+// alternate, so that a frame follows one of its own kind as in the game; each is finished
+// before the next starts, and the counters are medians of the process CPU time
 // (the renderer's own threads included) and of the wall time, and the mean allocations per
 // frame and per tick of the game's own ticks between the frames.
 #include <benchmark/benchmark.h>
@@ -70,6 +71,9 @@ void Pump() {
     if (message.kind != MessageKind::Quit) PlatformDispatchMessage(&message);
   }
 }
+
+/// Frames of one kind drawn one after the other.
+constexpr int64_t RunLength = 10;
 
 /// What the scene of a frame holds.
 enum class Scene { Still, Full, Paused };
@@ -140,28 +144,29 @@ void Frames(benchmark::State& state, Scene scene) {
   }
   std::vector<double> cpu, wall, own, emptyCpu, emptyWall;
   uint64_t frameAllocations = 0, emptyAllocations = 0, tickAllocations = 0;
+  int64_t iteration = 0;
   for (auto _ : state) {
-    tickAllocations += Step(scene, tick++);
-    double c = ProcessSeconds(), w = WallSeconds(), t = ThreadSeconds();
-    uint64_t a = AllocationsSoFar();
-    DrawFrame();
-    frameAllocations += AllocationsSoFar() - a;
-    cpu.push_back(ProcessSeconds() - c);
-    own.push_back(ThreadSeconds() - t);
-    wall.push_back(WallSeconds() - w);
-    state.SetIterationTime(wall.back());
-    c = ProcessSeconds();
-    w = WallSeconds();
-    a = AllocationsSoFar();
-    DrawEmptyFrame();
-    emptyAllocations += AllocationsSoFar() - a;
-    emptyCpu.push_back(ProcessSeconds() - c);
-    emptyWall.push_back(WallSeconds() - w);
+    const bool game = (iteration++ / RunLength) % 2 == 0;
+    if (game) tickAllocations += Step(scene, tick++);
+    const double c = ProcessSeconds(), w = WallSeconds(), t = ThreadSeconds();
+    const uint64_t a = AllocationsSoFar();
+    if (game) {
+      DrawFrame();
+    } else {
+      DrawEmptyFrame();
+    }
+    const uint64_t made = AllocationsSoFar() - a;
+    (game ? frameAllocations : emptyAllocations) += made;
+    (game ? cpu : emptyCpu).push_back(ProcessSeconds() - c);
+    (game ? wall : emptyWall).push_back(WallSeconds() - w);
+    if (game) own.push_back(ThreadSeconds() - t);
+    state.SetIterationTime(WallSeconds() - w);
   }
   if (AllocationsCounted() && !cpu.empty()) {
     const double frames = static_cast<double>(cpu.size());
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / frames;
-    state.counters["anchor_allocs_per_frame"] = static_cast<double>(emptyAllocations) / frames;
+    state.counters["anchor_allocs_per_frame"] =
+        static_cast<double>(emptyAllocations) / static_cast<double>(emptyCpu.size());
     state.counters["allocs_per_tick"] = static_cast<double>(tickAllocations) / frames;
   }
   const double frame = Median(cpu), empty = Median(emptyCpu);
@@ -174,13 +179,13 @@ void Frames(benchmark::State& state, Scene scene) {
 }
 
 void BM_FrameNothingMoving(benchmark::State& state) { Frames(state, Scene::Still); }
-BENCHMARK(BM_FrameNothingMoving)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameNothingMoving)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 void BM_FrameFull(benchmark::State& state) { Frames(state, Scene::Full); }
-BENCHMARK(BM_FrameFull)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFull)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 void BM_FramePaused(benchmark::State& state) { Frames(state, Scene::Paused); }
-BENCHMARK(BM_FramePaused)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePaused)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // of the back buffer's size once it has been presented there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -266,6 +267,46 @@ TEST_F(GlFrame, FramesOfTheWindowsSizeGoStraightToTheWindow) {
   ASSERT_TRUE(Present());
   frame(0xC0FFFFFF);
   EXPECT_FALSE(SdlFrameInWindow(target.back));
+}
+
+// Frames that stay the same up to where they change (a still scene under a changing overlay)
+// are drawn from the picture kept of that part: every frame has the pixels of a full redraw
+// (the pictures read after every call, which draws whatever is held back).
+TEST_F(GlFrame, FramesDrawnFromAKeptPictureAreTheFramesInFull) {
+  const ColourVertex triangle[3] = {{-0.5f, -0.5f, 0.25f, 0xFF00FF00},
+                                    {0.0f, 0.7f, 0.75f, 0xFF00FF00},
+                                    {0.6f, -0.4f, 0.5f, 0xFF00FF00}};
+  std::vector<std::function<void()>> scene = {
+      [&] { EXPECT_TRUE(Clear(0x102030)); },
+      [&] { Draw(Quad(2, 2, 60, 20, 0xFFFF8000)); },
+      [&] {
+        PlatformSetRenderState(device, RsAlphaBlendEnable, 0);
+        PlatformDrawPrimitive(device, PrimitiveTriangleList, ColourVertexFormat, triangle, 3, 0);
+        PlatformSetRenderState(device, RsAlphaBlendEnable, 1);
+      },
+      [&] { Draw(Quad(10, 30, 50, 60, 0x80FFFFFF)); },
+      [&] { Draw(Quad(4, 40, 20, 62, 0xC00000FF)); },
+  };
+  auto frame = [&](int n, bool separate) {
+    for (const auto& step : scene) {
+      step();
+      if (separate) target.Read();
+    }
+    // The overlay: a quad that changes every frame.
+    Draw(Quad(30.0f + static_cast<float>(n), 8, 50, 28, 0xFF000000u | (0x10203u * n)));
+    const std::vector<uint8_t> picture = target.Read();
+    EXPECT_TRUE(Present());
+    return picture;
+  };
+  std::vector<std::vector<uint8_t>> kept, full;
+  uint32_t held = 0;
+  for (int n = 0; n < 6; ++n) {
+    kept.push_back(frame(n, false));
+    held = std::max(held, SdlKeptCommands(device));
+  }
+  EXPECT_GT(held, 0u) << "no picture was kept";
+  for (int n = 0; n < 6; ++n) full.push_back(frame(n, true));
+  for (int n = 0; n < 6; ++n) EXPECT_TRUE(kept[n] == full[n]) << "frame " << n;
 }
 
 // A device made again in a new GL context (a mode switch, a lost device) draws as the first.

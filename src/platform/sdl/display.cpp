@@ -92,6 +92,7 @@ bool FindMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode* out)
 PlatformSurface* NewSurface(SurfaceKind kind, const SurfaceDesc& desc) {
   auto* s = new PlatformSurface{};
   s->refs = 1;
+  s->version = SdlNextVersion();
   s->kind = kind;
   s->desc = desc;
   return s;
@@ -288,6 +289,11 @@ TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear) {
   }
   if (!target->frameInWindow) return TargetFrame{target->framebuffer, false, false};
   return TargetFrame{0, true, WindowAlpha};
+}
+
+uint64_t SdlNextVersion() {
+  static uint64_t next = 0;
+  return ++next;
 }
 
 PlatformSurface* SdlCaptureTarget() { return CaptureTarget; }
@@ -498,6 +504,7 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
 
 void PlatformReleaseSurface(PlatformSurface* s) {
   if (!s || --s->refs > 0) return;
+  SdlFlushDrawing();  // what is held may still draw with it
   if (s == CaptureTarget) CaptureTarget = nullptr;
   if (s == WindowSource) WindowSource = nullptr;
   if (s->chainBack) {
@@ -614,6 +621,7 @@ bool PlatformUnlockSurface(PlatformSurface* surface) {
   if (!surface || !surface->locked) return false;
   surface->locked = false;
   surface->uploaded = false;
+  surface->version = SdlNextVersion();
   return true;
 }
 
@@ -641,5 +649,6 @@ bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palett
   PlatformReleasePalette(surface->palette);
   surface->palette = palette;
   surface->uploaded = false;
+  surface->version = SdlNextVersion();
   return true;
 }

@@ -66,6 +66,7 @@ struct PlatformSurface {
   bool uploaded;             ///< the GL texture holds the current pixels
   PlatformPalette* palette;  ///< palettised textures
   GlSampling sampling;       ///< textures: how the GL texture was last set to be sampled
+  uint64_t version;          ///< textures: changes (never to an earlier value) with the pixels
   bool frameStarted;         ///< render targets: drawn to (or cleared) since the last present
   bool frameInWindow;        ///< render targets: that frame is drawn in the window's framebuffer
 };
@@ -105,6 +106,9 @@ TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear);
 /// Draws whatever the 3D device holds back (a batch of pre-transformed strips): before a
 /// present, a read-back, or a change of a texture's pixels.
 void SdlFlushDrawing();
+
+/// A number no earlier call returned: a texture's version after its pixels changed.
+uint64_t SdlNextVersion();
 
 /// Forgets what the 3D device holds back, undrawn (the GL context is going).
 void SdlDropDrawing();

@@ -2,6 +2,7 @@
 // that it takes the same road as real input.
 #include "platform/sdl/sdl_testing.h"
 
+#include "platform/sdl/device_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -127,3 +128,5 @@ bool SdlBareWindowFrame(int32_t width, int32_t height) {
   SDL_DestroyWindow(window);
   return true;
 }
+
+uint32_t SdlKeptCommands(PlatformDevice* device) { return device ? device->reuse.keptCommands : 0; }

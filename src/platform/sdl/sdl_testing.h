@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct PlatformDevice;
 struct PlatformSurface;
 
 /// Keys the tests can press: the ones the game knows and one it does not.
@@ -52,3 +53,6 @@ bool SdlFrameInWindow(PlatformSurface* target);
 /// one is chosen), clears it and shows it, finished: what a start-up of any SDL and GL program
 /// takes, for start-up benchmarks. False when it cannot.
 bool SdlBareWindowFrame(int32_t width, int32_t height);
+
+/// The clears and draws a device's kept picture stands for (0: none is kept).
+uint32_t SdlKeptCommands(PlatformDevice* device);
