@@ -16,6 +16,7 @@
 #include "app/game.h"
 #include "app/main_loop.h"
 #include "app/profiler.h"
+#include "bench_stats.h"
 #include "graphics/d3d_context.h"
 #include "overlay/menu.h"
 #include "platform/sdl/frame_capture.h"
@@ -42,11 +43,6 @@ double WallSeconds() {
   timespec t = {};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 /// The game started once on the offscreen driver, silent.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "bench_stats.h"
 #include "graphics/d3d_context.h"
 #include "platform/sdl/frame_capture.h"
 #include "platform/sdl/sdl_testing.h"
@@ -76,11 +77,6 @@ double TimedChild(const char* what) {
       WEXITSTATUS(status) != 0 || n <= 0)
     return -1;
   return std::strtod(text, nullptr) - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {

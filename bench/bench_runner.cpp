@@ -18,6 +18,7 @@
 #include "app/sim/sim_fixture.h"
 #include "app/sim/sim_run.h"
 #include "app/sim/sim_trace.h"
+#include "bench_stats.h"
 #include "resource/archives.h"
 
 namespace {
@@ -73,11 +74,6 @@ double TimedRun(const std::string& data, std::FILE* sink) {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   AppShutdown();
   return written ? elapsed.count() : -1;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void RunnerTicks(benchmark::State& state, const std::string& data) {

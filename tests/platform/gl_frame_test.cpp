@@ -17,12 +17,6 @@ namespace {
 
 constexpr int Size = 64;
 
-struct ScreenVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-
 struct ColourVertex {
   float x, y, z;
   uint32_t diffuse;
@@ -30,10 +24,7 @@ struct ColourVertex {
 constexpr uint32_t ColourVertexFormat = FvfXyz | FvfDiffuse;
 
 std::array<ScreenVertex, 4> Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-  return {{{x0, y0, 0.5f, 1, colour, 0, 0, 0},
-           {x1, y0, 0.5f, 1, colour, 0, 1, 0},
-           {x0, y1, 0.5f, 1, colour, 0, 0, 1},
-           {x1, y1, 0.5f, 1, colour, 0, 1, 1}}};
+  return ScreenQuad(x0, y0, x1, y1, 0.5f, colour);
 }
 
 const PixelFormat A8R8G8B8 = {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF,

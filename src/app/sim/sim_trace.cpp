@@ -1,6 +1,8 @@
 // The headless runner's trace lines.
 #include "app/sim/sim_trace.h"
 
+#include <cstring>
+
 #include "app/camera.h"
 #include "app/game.h"
 #include "overlay/menu.h"
@@ -105,22 +107,17 @@ void AppendMenu(TraceLine* s) {
   for (int32_t i = 0; i < count; ++i) {
     const MenuWindow& w = *chain[i];
     if (i) AppendChar(s, ',');
-    AppendLiteral(s, "{\"x\":");
-    AppendInteger(s, w.x);
-    AppendLiteral(s, ",\"y\":");
-    AppendInteger(s, w.y);
-    AppendLiteral(s, ",\"width\":");
-    AppendInteger(s, w.width);
-    AppendLiteral(s, ",\"height\":");
-    AppendInteger(s, w.height);
-    AppendLiteral(s, ",\"rows\":");
-    AppendInteger(s, w.rowCount);
-    AppendLiteral(s, ",\"visible\":");
-    AppendInteger(s, w.visibleRows);
-    AppendLiteral(s, ",\"hot\":");
-    AppendInteger(s, w.hot);
-    AppendLiteral(s, ",\"scroll\":");
-    AppendInteger(s, w.scroll);
+    const struct {
+      const char* name;  // with its quotes and colon, and the comma before all but the first
+      int32_t value;
+    } fields[] = {{"{\"x\":", w.x},           {",\"y\":", w.y},
+                  {",\"width\":", w.width},   {",\"height\":", w.height},
+                  {",\"rows\":", w.rowCount}, {",\"visible\":", w.visibleRows},
+                  {",\"hot\":", w.hot},       {",\"scroll\":", w.scroll}};
+    for (const auto& f : fields) {
+      AppendText(s, f.name, std::strlen(f.name));
+      AppendInteger(s, f.value);
+    }
     AppendChar(s, '}');
   }
   AppendChar(s, ']');
