@@ -47,6 +47,50 @@ bool WalkImageChain(Extent entry, ImageVisitor visit, void* context) {
   }
 }
 
+namespace {
+
+/// Blocks decoded by the walks since the last ForgetDecodedBlocks, kept for the walks that
+/// follow over the same entries: a texture is counted and then uploaded, which would
+/// otherwise decode each of its blocks twice.
+struct DecodedBlock {
+  const uint8_t* entry;  ///< the compressed entry; none for a free record
+  int32_t entrySize;
+  uint8_t* bytes;  ///< its decoded bytes (malloc)
+};
+constexpr int DecodedCapacity = 16;
+DecodedBlock Decoded[DecodedCapacity] = {};
+
+/// The decoded bytes of a compressed entry: the kept ones when it was decoded before, else
+/// decoded now (and kept when there is room). None when it is damaged. *kept tells whether the
+/// bytes are kept (else the caller frees them).
+uint8_t* DecodedEntry(Extent entry, bool* kept) {
+  for (const DecodedBlock& d : Decoded) {
+    if (d.bytes && d.entry == entry.data && d.entrySize == entry.size) {
+      *kept = true;
+      return d.bytes;
+    }
+  }
+  uint8_t* bytes = DecompressBlock(nullptr, entry);
+  *kept = false;
+  if (!bytes) return nullptr;
+  for (DecodedBlock& d : Decoded) {
+    if (d.bytes) continue;
+    d = DecodedBlock{entry.data, entry.size, bytes};
+    *kept = true;
+    break;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void ForgetDecodedBlocks() {
+  for (DecodedBlock& d : Decoded) {
+    std::free(d.bytes);
+    d = DecodedBlock{};
+  }
+}
+
 bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void* context) {
   int32_t count = 1;
   if (flags & TextureArchive) {
@@ -59,10 +103,11 @@ bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void*
     Extent entry = (flags & TextureArchive) ? ContainerEntry(source, i) : source;
     if (!ExtentValid(entry)) return false;
     uint8_t* buffer = nullptr;
+    bool kept = true;
     if (flags & TextureCompressed) {
       int32_t size = CompressedBlockSize(entry);
       if (size < 0) return false;
-      buffer = DecompressBlock(nullptr, entry);
+      buffer = size > 0 ? DecodedEntry(entry, &kept) : nullptr;
       if (!buffer && size > 0) return false;
       entry = Extent{buffer, size};
       if (!buffer) {
@@ -72,7 +117,7 @@ bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void*
       }
     }
     bool more = visit(entry, context);
-    std::free(buffer);
+    if (!kept) std::free(buffer);
     if (!more) break;
   }
   return true;

@@ -49,9 +49,14 @@ bool WalkImageChain(Extent entry, ImageVisitor visit, void* context);
 using EntryVisitor = bool (*)(Extent entry, void* context);
 
 /// Walks the entries of a texture source per its TextureFlags: the archive's entries in order
-/// (or the source itself), each decompressed into a temporary buffer when compressed. False
-/// when the archive is damaged or an entry cannot be decompressed.
+/// (or the source itself), each decompressed when compressed (and kept for the next walk
+/// over it until ForgetDecodedBlocks). False when the archive is damaged or an entry cannot
+/// be decompressed.
 bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void* context);
+
+/// Frees the compressed blocks the walks have decoded and kept for the next walk over the
+/// same entries (a texture's count and upload decode each block once).
+void ForgetDecodedBlocks();
 
 /// Counts the images of a texture source as the table registers it (layout 1: every image of
 /// every chain; layout 0: one per entry). -1 for a damaged source or an unknown layout.

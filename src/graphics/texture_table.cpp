@@ -161,8 +161,11 @@ void CD3DContext::InitTextureTable() {
 }
 
 TextureGroup* CD3DContext::CreateTexture(Extent source, uint32_t flags) {
+  // The count decodes the blocks and keeps them for the upload; nothing older is used.
+  ForgetDecodedBlocks();
   TextureGroup* group = RegisterTexture(source, flags);
   if (group && (flags & TextureLayoutMask) == TextureLayoutChain) UploadTexture(group);
+  ForgetDecodedBlocks();
   return group;
 }
 
@@ -220,6 +223,7 @@ bool CD3DContext::RestoreTextures() {
   int32_t failures = 0;
   for (int32_t i = GroupHead; i >= 0; i = GroupPool[i].Next)
     if (!UploadTexture(&GroupPool[i])) ++failures;
+  ForgetDecodedBlocks();
   return failures == 0;
 }
 

@@ -31,12 +31,6 @@ struct KeepGlLibraries {
 
 constexpr int Size = 64;
 
-struct ScreenVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-
 struct ColourVertex {
   float x, y, z;
   uint32_t diffuse;
@@ -48,16 +42,6 @@ struct NormalVertex {
   float x, y, z;
   float nx, ny, nz;
 };
-
-/// A screen quad in strip order: top-left, top-right, bottom-left, bottom-right (clockwise
-/// on the screen, y down).
-std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, float y1, float z,
-                                       uint32_t colour) {
-  return {{{x0, y0, z, 1, colour, 0, 0, 0},
-           {x1, y0, z, 1, colour, 0, 1, 0},
-           {x0, y1, z, 1, colour, 0, 0, 1},
-           {x1, y1, z, 1, colour, 0, 1, 1}}};
-}
 
 /// The same quad as transformed vertices, given in target pixels and turned into clip
 /// coordinates for identity world, view and projection.

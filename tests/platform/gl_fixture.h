@@ -1,6 +1,7 @@
 // A small off-screen GL target for the real backend's tests: a hidden window on SDL's offscreen
 // video driver, the display, a back buffer with a depth-stencil buffer and a 3D device.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -98,4 +99,21 @@ struct GlTarget {
 inline uint32_t PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
   const uint8_t* p = rgba.data() + 4 * (static_cast<size_t>(y) * width + x);
   return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+/// A pre-transformed vertex with a colour and one set of texture coordinates (FvfScreenVertex).
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t diffuse, specular;
+  float u, v;
+};
+
+/// A screen quad in strip order: top-left, top-right, bottom-left, bottom-right (clockwise
+/// on the screen, y down).
+inline std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, float y1, float z,
+                                              uint32_t colour) {
+  return {{{x0, y0, z, 1, colour, 0, 0, 0},
+           {x1, y0, z, 1, colour, 0, 1, 0},
+           {x0, y1, z, 1, colour, 0, 0, 1},
+           {x1, y1, z, 1, colour, 0, 1, 1}}};
 }

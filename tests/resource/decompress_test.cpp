@@ -75,6 +75,8 @@ TEST(DecompressBlock, DecodesWellFormedStreams) {
       {"copy from 256 back", 260, far_stream, far_back},
       // A copy at the very start reads the ring's initial zeros.
       {"zero ring", 3, {0x80, 0x10, 0x02}, Repeat(0x00, 3)},
+      // A copy from before the start into the first bytes, then into its own.
+      {"zeros, then written bytes", 6, {0x20, 'a', 'b', 0xFD, 0x03}, {'a', 'b', 0, 'a', 'b', 0}},
   };
   for (const DecodeCase& c : cases) {
     bool ok = false;

@@ -15,12 +15,6 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 /// A file of this test's source folder, by an absolute path (the runs' folders are elsewhere).
 std::string SourceFile(const char* name) {
   return (std::filesystem::absolute(KULO01_SIM_TEST_DIR) / name).string();
@@ -143,67 +137,12 @@ TEST_F(SimTest, HelpExplainsAndANamedFolderWithoutTheDataFailsStartUp) {
 
 // --- Runs on real data -------------------------------------------------------------------
 
-/// Entry i of a container file, from its offset to the next entry's (or the end).
-Bytes ContainerEntryBytes(const std::string& file, int32_t i) {
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(file.data())),
-              static_cast<int32_t>(file.size())};
-  const int32_t count = ContainerCount(e);
-  std::vector<int64_t> starts;
-  for (int32_t k = 0; k < count; ++k) starts.push_back(LoadU32(e.data + 4 + 4 * k));
-  const int64_t start = starts[static_cast<size_t>(i)];
-  int64_t end = e.size;
-  for (int64_t s : starts)
-    if (s > start) end = std::min(end, s);
-  return Bytes(e.data + start, e.data + end);
-}
-
-/// The fixture field: a 40 x 40 floor at y = -2 between two walls at x = -6 and x = 6 that
-/// face the origin.
-Bytes FixtureCollisionMesh() {
-  std::vector<CollisionPolygonData> polygons = {
-      CollisionPolygonFromVertices({{-20, -2, -20}, {-20, -2, 20}, {20, -2, 20}, {20, -2, -20}}),
-      CollisionPolygonFromVertices({{6, -2, -20}, {6, -2, 20}, {6, 8, 20}, {6, 8, -20}}),
-      CollisionPolygonFromVertices({{-6, -2, -20}, {-6, 8, -20}, {-6, 8, 20}, {-6, -2, 20}}),
-  };
-  EXPECT_GT(polygons[0].normal.y, 0.99f) << "the floor faces up";
-  EXPECT_LT(polygons[1].normal.x, -0.99f) << "the wall at x = 6 faces the origin";
-  EXPECT_GT(polygons[2].normal.x, 0.99f) << "the wall at x = -6 faces the origin";
-  const CollisionGrid grid = {4, 4, -20.0f, -20.0f, 10.0f, 10.0f};
-  CollisionMeshImage image;
-  std::string error;
-  EXPECT_TRUE(WriteCollisionMesh(grid, polygons, BucketCollisionPolygons(grid, polygons, 0.5f),
-                                 &image, &error))
-      << error;
-  return image.bytes;
-}
-
-/// A data folder dir/data: the built data with the fixture as fld.bin's collision mesh.
-bool MakeFixtureData(const std::string& dir) {
-  const std::string from = KULO01_TEST_DATA_DIR;
-  const std::string to = dir + "/data";
-  if (!std::filesystem::create_directory(to)) return false;
-  for (const char* name : {"ball.bin", "common.bin", "ascii8.tximlz"}) {
-    const std::string bytes = ReadFile(from + "/" + name);
-    if (bytes.empty()) return false;
-    WriteFile(to + "/" + name, bytes);
-  }
-  const std::string field = ReadFile(from + "/fld.bin");
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(field.data())),
-              static_cast<int32_t>(field.size())};
-  const int32_t count = ContainerCount(e);
-  if (count < 4) return false;
-  std::vector<Bytes> entries;
-  for (int32_t i = 0; i < count; ++i) entries.push_back(ContainerEntryBytes(field, i));
-  entries[2] = FixtureCollisionMesh();
-  WriteBytes(to + "/fld.bin", WriteContainer(entries));
-  return true;
-}
-
 class SimRunTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    ASSERT_TRUE(MakeFixtureData(dir)) << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
+    ASSERT_TRUE(MakeFixtureData(dir, KULO01_TEST_DATA_DIR))
+        << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
   }
   /// The golden run's trace.
   RunResult GoldenRun(const std::string& traceName) {
@@ -252,6 +191,23 @@ TEST_F(SimRunTest, TwoRunsGiveIdenticalBytes) {
       Run({"--data", dir + "/data", "--ticks", "300", "--script", SourceFile("golden_script.txt")});
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_TRUE(toStdout.out == a);
+}
+
+TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunAtItsFirstWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a device that is always full (/dev/full)";
+#endif
+  // Run for as long as a run can: only stopping at the first failed write ends it soon.
+  const std::vector<std::string> endless = {"--data", dir + "/data", "--ticks", "2147483647"};
+  std::vector<std::string> toFile = endless;
+  toFile.insert(toFile.end(), {"--trace", "/dev/full"});
+  RunResult file = Run(toFile);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "kulo01-sim: cannot write the trace to /dev/full: No space left on device\n");
+  RunResult standardOutput = RunSim(endless, dir, {}, "/dev/full");
+  EXPECT_EQ(standardOutput.status, 1);
+  EXPECT_EQ(standardOutput.err,
+            "kulo01-sim: cannot write the trace to standard output: No space left on device\n");
 }
 
 TEST_F(SimRunTest, DesktopSizeSetsTheClientAreaTheAimIsTakenIn) {
