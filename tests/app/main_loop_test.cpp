@@ -121,7 +121,7 @@ TEST_F(MainLoopTest, AMissingOrDamagedDataFileIsNamed) {
     std::string err;
     HeadlessReset();
     EXPECT_EQ(RunMain(&err), 1);
-    EXPECT_EQ(err, "kulo01: data/fld.bin is damaged: its entry table does not fit the file\n");
+    EXPECT_EQ(err, "kulo01: data/fld.bin is damaged: its table of 4 entries does not fit its 6 bytes\n");
   }
 }
 

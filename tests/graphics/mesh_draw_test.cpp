@@ -225,7 +225,7 @@ TEST_F(MeshDrawTest, ADamagedMeshDrawsWhatLiesInsideAndStops) {
       {"highlight stride past the end", wideStride, 1},
       {"negative vertex count", negativeCount, 1},
       {"vertices far outside", farVertices, 1},
-      {"a batch size that goes nowhere", zeroSize, 1},
+      {"a batch size that goes nowhere", zeroSize, 0},
       {"more batches than bytes", manyBatches, 2},
   };
   for (const Case& k : cases) {
