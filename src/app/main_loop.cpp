@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/data_check.h"
 #include "app/game.h"
 #include "app/input.h"
 #include "app/profiler.h"
@@ -37,6 +38,11 @@ bool AppStart() {
   ClearFailure();
   HaltFlags = 0;
   AppResetLoop();
+  // The data is read and checked first: damaged data is refused before any window opens.
+  if (!CheckGameData()) {
+    NoteFailure("cannot load the game data");
+    return false;
+  }
   if (!RegisterMainWindowClass()) {
     NoteFailure("cannot register the main window class");
     return false;

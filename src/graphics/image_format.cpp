@@ -85,8 +85,9 @@ struct CountState {
   int64_t images;
   bool damaged;
   int32_t entry;
-  SlotWalk check;  ///< validation: the upload walk with the image check
+  SlotWalk check;      ///< validation: the upload walk with the image check
   DataFault* why;
+  int32_t faultEntry;  ///< the entry the fault in why is about; -1: the source as a whole
 };
 
 bool CountImage(Extent, int64_t, const ImageHeader&, void* context) {
@@ -108,8 +109,9 @@ bool CheckImage(Extent entry, const ImageHeader& h, SlotImage at, void* context)
                : "has its pixels outside the decoded bytes";
   }
   if (!what) return true;
-  SetDataFault(s->why, "entry %d: the %u x %u image at offset %lld %s (%d bytes)", at.entry,
-               h.width, h.height, static_cast<long long>(at.offset), what, entry.size);
+  SetDataFault(s->why, "the %u x %u image at offset %lld %s (%d bytes)", h.width, h.height,
+               static_cast<long long>(at.offset), what, entry.size);
+  s->faultEntry = at.entry;
   s->damaged = true;
   return false;
 }
@@ -119,8 +121,8 @@ bool CountEntry(Extent entry, void* context) {
   if (s->layout == TextureLayoutSingle) {
     ++s->images;
   } else if (!WalkImageChain(entry, CountImage, s)) {
-    SetDataFault(s->why, "entry %d: an image of its chain lies outside its %d bytes", s->entry,
-                 entry.size);
+    SetDataFault(s->why, "an image of its chain lies outside its %d bytes", entry.size);
+    s->faultEntry = s->entry;
     s->damaged = true;
   } else if (s->check.visit) {
     WalkEntrySlots(entry, &s->check);
@@ -135,25 +137,26 @@ bool CountEntry(Extent entry, void* context) {
 }
 
 int32_t Count(Extent source, uint32_t flags, bool checkImages, DataFault* why) {
-  CountState s = {flags & TextureLayoutMask, 0, false, 0, {}, why};
+  CountState s = {flags & TextureLayoutMask, 0, false, 0, {}, why, -1};
   if (s.layout != TextureLayoutSingle && s.layout != TextureLayoutChain) {
     SetDataFault(why, "its layout %u is unknown", s.layout);
     return -1;
   }
+  if (checkImages && (flags & TextureArchive) && !CheckContainer(source, why)) return -1;
   if (checkImages && s.layout == TextureLayoutChain)
     s.check = SlotWalk{INT32_MAX, 0, 0, false, CheckImage, &s};
-  if (!WalkTextureEntries(source, flags, CountEntry, &s)) {
-    if (!s.damaged) {
-      DataFault entry = {};
-      if ((flags & TextureArchive) && !CheckContainer(source, &entry)) {
-        SetDataFault(why, "%s", entry.text);
-      } else {
-        SetDataFault(why, "entry %d: its compressed block does not decode", s.entry);
-      }
+  const bool whole = WalkTextureEntries(source, flags, CountEntry, &s);
+  if (!whole && !s.damaged) {
+    if (!ExtentValid(source) || ((flags & TextureArchive) && ContainerCount(source) < 0)) {
+      SetDataFault(why, "its entry table does not fit its bytes");
+    } else {
+      SetDataFault(why, "its compressed block does not decode");
+      s.faultEntry = s.entry;
     }
-    return -1;
   }
-  return s.damaged ? -1 : static_cast<int32_t>(s.images);
+  if (whole && !s.damaged) return static_cast<int32_t>(s.images);
+  if (s.faultEntry >= 0 && (flags & TextureArchive)) PrefixDataFault(why, "entry %d: ", s.faultEntry);
+  return -1;
 }
 
 bool SlotOfImage(Extent entry, int64_t offset, const ImageHeader& h, void* context) {

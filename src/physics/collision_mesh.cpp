@@ -20,9 +20,8 @@ struct CollisionMesh {
 
 CollisionMesh Mesh = {};
 
-bool Refuse(const char* what, uint32_t offset) {
-  NoteFailure("collision mesh: %s at offset %u runs past the end of the block", what, offset);
-  Mesh = CollisionMesh{};
+bool Refuse(DataFault* why, const char* what, uint32_t offset) {
+  SetDataFault(why, "%s at offset %u runs past the end of the block", what, offset);
   return false;
 }
 
@@ -33,16 +32,13 @@ int32_t ClampCell(double v, int32_t count) {
   return static_cast<int32_t>(v);
 }
 
-}  // namespace
-
-bool SetCollisionMesh(Extent block) {
-  Mesh = CollisionMesh{};
+bool CheckCollisionMesh(Extent block, CollisionMesh* out, DataFault* why) {
   if (!ExtentValid(block)) {
-    NoteFailure("collision mesh: there is no block");
+    SetDataFault(why, "there is no block");
     return false;
   }
   if (!ExtentHas(block, 0, MeshHeaderSize)) {
-    NoteFailure("collision mesh: the block of %d bytes is shorter than its %d-byte header",
+    SetDataFault(why, "the block of %d bytes is shorter than its %d-byte header",
                 block.size, MeshHeaderSize);
     return false;
   }
@@ -53,21 +49,21 @@ bool SetCollisionMesh(Extent block) {
   const float originX = LoadF32(b + MeshOriginXAt), originZ = LoadF32(b + MeshOriginZAt);
   const float sizeX = LoadF32(b + MeshCellSizeXAt), sizeZ = LoadF32(b + MeshCellSizeZAt);
   if (columns == 0 || rows == 0 || columns > INT32_MAX || rows > INT32_MAX) {
-    NoteFailure("collision mesh: a grid of %u x %u cells is not usable", columns, rows);
+    SetDataFault(why, "a grid of %u x %u cells is not usable", columns, rows);
     return false;
   }
   if (!(sizeX > 0.0f) || !(sizeZ > 0.0f) || !std::isfinite(sizeX) || !std::isfinite(sizeZ)) {
-    NoteFailure("collision mesh: cell size %g x %g is not positive and finite", sizeX, sizeZ);
+    SetDataFault(why, "cell size %g x %g is not positive and finite", sizeX, sizeZ);
     return false;
   }
   if (!std::isfinite(originX) || !std::isfinite(originZ)) {
-    NoteFailure("collision mesh: grid origin (%g, %g) is not finite", originX, originZ);
+    SetDataFault(why, "grid origin (%g, %g) is not finite", originX, originZ);
     return false;
   }
   const uint64_t cellCount = static_cast<uint64_t>(columns) * rows;
   if (cellCount > static_cast<uint64_t>(block.size) / MeshCellSize ||
       !ExtentHas(block, tableAt, static_cast<int64_t>(cellCount) * MeshCellSize)) {
-    return Refuse("cell table", tableAt);
+    return Refuse(why, "cell table", tableAt);
   }
   for (uint64_t c = 0; c < cellCount; ++c) {
     const uint8_t* cell = b + tableAt + c * MeshCellSize;
@@ -75,32 +71,45 @@ bool SetCollisionMesh(Extent block) {
     const uint16_t count = LoadU16(cell + 4);
     if (count == 0) continue;  // an empty list is never read
     if (!ExtentHas(block, listAt, 4 * static_cast<int64_t>(count))) {
-      return Refuse("polygon list", listAt);
+      return Refuse(why, "polygon list", listAt);
     }
     for (uint16_t k = 0; k < count; ++k) {
       const uint32_t polygonAt = LoadU32(b + listAt + 4 * static_cast<int64_t>(k));
-      if (!ExtentHas(block, polygonAt, PolygonRecordSize(1))) return Refuse("polygon", polygonAt);
+      if (!ExtentHas(block, polygonAt, PolygonRecordSize(1))) return Refuse(why, "polygon", polygonAt);
       const uint16_t vertices = LoadU16(b + polygonAt + PolygonVertexCountAt);
       if (vertices < PolygonMinVertices) {
-        NoteFailure("collision mesh: polygon at offset %u has %u vertices (at least %d needed)",
+        SetDataFault(why, "polygon at offset %u has %u vertices (at least %d needed)",
                     polygonAt, static_cast<unsigned>(vertices), PolygonMinVertices);
         return false;
       }
       // Every byte that is read must be inside; the 4 unread bytes behind the last vertex
       // may lie past the end of the block.
       if (!ExtentHas(block, polygonAt, PolygonRecordSize(vertices) - 4)) {
-        return Refuse("polygon", polygonAt);
+        return Refuse(why, "polygon", polygonAt);
       }
     }
   }
-  Mesh.data = block.data;
-  Mesh.cells = b + tableAt;
-  Mesh.columns = static_cast<int32_t>(columns);
-  Mesh.rows = static_cast<int32_t>(rows);
-  Mesh.originX = originX;
-  Mesh.originZ = originZ;
-  Mesh.cellSizeX = sizeX;
-  Mesh.cellSizeZ = sizeZ;
+  *out = CollisionMesh{block.data, b + tableAt, static_cast<int32_t>(columns),
+                       static_cast<int32_t>(rows), originX, originZ, sizeX, sizeZ};
+  return true;
+}
+
+}  // namespace
+
+bool CheckCollisionMesh(Extent block, DataFault* why) {
+  CollisionMesh checked;
+  return CheckCollisionMesh(block, &checked, why);
+}
+
+bool SetCollisionMesh(Extent block) {
+  Mesh = CollisionMesh{};
+  DataFault why = {};
+  CollisionMesh checked;
+  if (!CheckCollisionMesh(block, &checked, &why)) {
+    NoteFailure("collision mesh: %s", why.text);
+    return false;
+  }
+  Mesh = checked;
   return true;
 }
 

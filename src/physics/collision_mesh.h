@@ -5,6 +5,7 @@
 
 #include "math/types.h"
 #include "physics/contact.h"
+#include "resource/data_fault.h"
 #include "resource/extent.h"
 
 /// Layout of the block: header fields (byte offsets).
@@ -30,6 +31,10 @@ inline constexpr int32_t PolygonVertexAt(int32_t i) { return 16 + 16 * i; }
 inline constexpr int64_t PolygonRecordSize(int64_t count) { return 16 + 16 * count; }
 /// Fewest vertices of a polygon.
 inline constexpr int32_t PolygonMinVertices = 3;
+
+/// Checks a collision-mesh block against its extent: false (with the fault in why) when any
+/// part of it lies outside the block or is malformed.
+bool CheckCollisionMesh(Extent block, DataFault* why);
 
 /// Checks a collision-mesh block against its extent and makes it the current field. False
 /// (with a failure note) when any part of it lies outside the block or is malformed; then no

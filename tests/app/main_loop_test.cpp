@@ -97,7 +97,9 @@ TEST_F(MainLoopTest, StartUpFailuresNameWhatFailedAndExitWithOne) {
   for (const auto& c : cases) {
     HeadlessReset();
     c.inject();
-    ScopedDirectory here(EmptyDirectory(c.name));
+    // The data is checked before anything else starts: the other steps run on good data.
+    const bool data = std::string(c.name) != "data";
+    ScopedDirectory here(data ? DataCopy(c.name) : EmptyDirectory(c.name));
     std::string err;
     EXPECT_EQ(RunMain(&err), 1) << c.name;
     EXPECT_EQ(err, c.message);
