@@ -89,8 +89,8 @@ bool CheckArchives() {
     Extent archive = {};
     if (FindResourceEntry(id, &archive) < 0) {
       DataFault why = {};
-      SetDataFault(&why, "it has %d entries, too few to hold resource %d",
-                   ContainerCount(archive), id);
+      SetDataFault(&why, "it has %d entries, too few to hold resource %d", ContainerCount(archive),
+                   id);
       return Damaged(ArchiveNames[ArchiveOf[id]], "", why);
     }
   }
@@ -100,8 +100,7 @@ bool CheckArchives() {
       !CheckMesh(ResFieldMesh) || !CheckMesh(ResFieldShadow) ||
       !CheckTexture(nullptr, ResBallTexture, ResourceBytes(ResBallTexture), 0x301, &slots) ||
       !CheckTexture(nullptr, ResFieldTexture, ResourceBytes(ResFieldTexture), 0x301, &slots) ||
-      !CheckTexture(nullptr, ResParticleTexture, ResourceBytes(ResParticleTexture), 0x101,
-                    &slots))
+      !CheckTexture(nullptr, ResParticleTexture, ResourceBytes(ResParticleTexture), 0x101, &slots))
     return false;
   if (!CheckCollisionMesh(ResourceBytes(ResCollisionMesh), &why))
     return DamagedResource(ResCollisionMesh, why);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/main_loop.h"
+#include "platform/failure.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
       std::printf("kulo01 %s\n", KULO01_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "kulo01: unknown option '%s' (try --help)\n", argv[1]);
+    char shown[4 * QuotedChars + 8];
+    EscapeText(argv[1], std::strlen(argv[1]), QuotedChars, shown, sizeof shown);
+    std::fprintf(stderr, "kulo01: unknown option '%s' (try --help)\n", shown);
     return 2;
   }
 #ifdef KULO01_NO_REAL_BACKEND

@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/data_check.h"
 #include "app/game.h"
@@ -146,7 +147,9 @@ int32_t AppMain(int32_t showCommand) {
   (void)showCommand;
   if (!AppStart()) {
     const char* what = LastFailure();
-    std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
+    char shown[2048];
+    EscapeText(what, std::strlen(what), 512, shown, sizeof shown);
+    std::fprintf(stderr, "kulo01: %s\n", what[0] ? shown : "start-up failed");
     return 1;
   }
   int32_t exitCode = 0;

@@ -85,7 +85,7 @@ struct CountState {
   int64_t images;
   bool damaged;
   int32_t entry;
-  SlotWalk check;      ///< validation: the upload walk with the image check
+  SlotWalk check;  ///< validation: the upload walk with the image check
   DataFault* why;
   int32_t faultEntry;  ///< the entry the fault in why is about; -1: the source as a whole
 };
@@ -155,7 +155,8 @@ int32_t Count(Extent source, uint32_t flags, bool checkImages, DataFault* why) {
     }
   }
   if (whole && !s.damaged) return static_cast<int32_t>(s.images);
-  if (s.faultEntry >= 0 && (flags & TextureArchive)) PrefixDataFault(why, "entry %d: ", s.faultEntry);
+  if (s.faultEntry >= 0 && (flags & TextureArchive))
+    PrefixDataFault(why, "entry %d: ", s.faultEntry);
   return -1;
 }
 

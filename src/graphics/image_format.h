@@ -67,8 +67,7 @@ struct SlotImage {
 
 /// Receives each image the upload walk pairs with a slot; false stops the walk (no device
 /// format for it). Whatever it makes of the image, the image has taken its slot.
-using SlotVisitor = bool (*)(Extent entry, const ImageHeader& header, SlotImage at,
-                             void* context);
+using SlotVisitor = bool (*)(Extent entry, const ImageHeader& header, SlotImage at, void* context);
 
 /// The state of an upload walk over a source's images and a group's slots.
 struct SlotWalk {

@@ -78,8 +78,9 @@ bool ReadMeshBatch(Extent mesh, int64_t offset, MeshBatch* out, DataFault* why) 
     return false;
   }
   if (b.vertices < end) {
-    SetDataFault(why, "has vertices that start before the end of its header, commands, "
-                      "material or layout");
+    SetDataFault(why,
+                 "has vertices that start before the end of its header, commands, "
+                 "material or layout");
     return false;
   }
   if (b.highlight >= 0 &&

@@ -54,8 +54,8 @@ bool ReadMeshHeader(Extent mesh, int32_t* batchCount, int64_t* firstBatch);
 /// is negative, its vertex format has no position (no device draws it), its highlight layout
 /// does not fit its vertices (the layout's stride is the vertex size and the normal and the
 /// coordinate lie inside a vertex), or its vertices start before the end of its header,
-/// commands, material or layout (the highlight pass writes into the vertices). The material's position is rounded up
-/// to a multiple of 16 in memory.
+/// commands, material or layout (the highlight pass writes into the vertices). The material's
+/// position is rounded up to a multiple of 16 in memory.
 bool ReadMeshBatch(Extent mesh, int64_t offset, MeshBatch* out, DataFault* why = nullptr);
 
 /// Command i of a batch read by ReadMeshBatch.

@@ -38,8 +38,8 @@ bool CheckCollisionMesh(Extent block, CollisionMesh* out, DataFault* why) {
     return false;
   }
   if (!ExtentHas(block, 0, MeshHeaderSize)) {
-    SetDataFault(why, "the block of %d bytes is shorter than its %d-byte header",
-                block.size, MeshHeaderSize);
+    SetDataFault(why, "the block of %d bytes is shorter than its %d-byte header", block.size,
+                 MeshHeaderSize);
     return false;
   }
   const uint8_t* b = block.data;
@@ -75,11 +75,12 @@ bool CheckCollisionMesh(Extent block, CollisionMesh* out, DataFault* why) {
     }
     for (uint16_t k = 0; k < count; ++k) {
       const uint32_t polygonAt = LoadU32(b + listAt + 4 * static_cast<int64_t>(k));
-      if (!ExtentHas(block, polygonAt, PolygonRecordSize(1))) return Refuse(why, "polygon", polygonAt);
+      if (!ExtentHas(block, polygonAt, PolygonRecordSize(1)))
+        return Refuse(why, "polygon", polygonAt);
       const uint16_t vertices = LoadU16(b + polygonAt + PolygonVertexCountAt);
       if (vertices < PolygonMinVertices) {
-        SetDataFault(why, "polygon at offset %u has %u vertices (at least %d needed)",
-                    polygonAt, static_cast<unsigned>(vertices), PolygonMinVertices);
+        SetDataFault(why, "polygon at offset %u has %u vertices (at least %d needed)", polygonAt,
+                     static_cast<unsigned>(vertices), PolygonMinVertices);
         return false;
       }
       // Every byte that is read must be inside; the 4 unread bytes behind the last vertex
@@ -89,8 +90,14 @@ bool CheckCollisionMesh(Extent block, CollisionMesh* out, DataFault* why) {
       }
     }
   }
-  *out = CollisionMesh{block.data, b + tableAt, static_cast<int32_t>(columns),
-                       static_cast<int32_t>(rows), originX, originZ, sizeX, sizeZ};
+  *out = CollisionMesh{block.data,
+                       b + tableAt,
+                       static_cast<int32_t>(columns),
+                       static_cast<int32_t>(rows),
+                       originX,
+                       originZ,
+                       sizeX,
+                       sizeZ};
   return true;
 }
 

@@ -123,7 +123,8 @@ TEST_F(MainLoopTest, AMissingOrDamagedDataFileIsNamed) {
     std::string err;
     HeadlessReset();
     EXPECT_EQ(RunMain(&err), 1);
-    EXPECT_EQ(err, "kulo01: data/fld.bin is damaged: its table of 4 entries does not fit its 6 bytes\n");
+    EXPECT_EQ(err,
+              "kulo01: data/fld.bin is damaged: its table of 4 entries does not fit its 6 bytes\n");
   }
 }
 

@@ -22,7 +22,8 @@
 namespace {
 
 int Fail(int status, const std::string& what) {
-  std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
+  // Every part of the line is already bounded; nothing unprintable reaches the terminal.
+  std::fprintf(stderr, "kulo01-sim: %s\n", Shown(what, 2048).c_str());
   return status;
 }
 

@@ -2,6 +2,17 @@
 #include "app/sim/sim_options.h"
 
 #include <cstring>
+#include <vector>
+
+#include "platform/failure.h"
+
+std::string Shown(const std::string& text, size_t maxChars) {
+  std::vector<char> out(4 * maxChars + 8);
+  EscapeText(text.data(), text.size(), maxChars, out.data(), out.size());
+  return out.data();
+}
+
+std::string Quoted(const std::string& token) { return "'" + Shown(token, QuotedChars) + "'"; }
 
 bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out) {
   const char* p = text;
@@ -51,8 +62,8 @@ bool TakeNumber(int argc, char** argv, int* i, const char* option, const char* w
   }
   value = argv[++*i];
   if (!ParseInteger(value, min, max, out)) {
-    *error = std::string(option) + ": '" + value + "' is not " + what + " (" + std::to_string(min) +
-             " to " + std::to_string(max) + ")";
+    *error = std::string(option) + ": " + Quoted(value) + " is not " + what + " (" +
+             std::to_string(min) + " to " + std::to_string(max) + ")";
     return false;
   }
   return true;
@@ -90,7 +101,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
       out->desktopWidth = static_cast<int32_t>(w);
       out->desktopHeight = static_cast<int32_t>(h);
     } else {
-      *error = std::string("unknown option '") + arg + "' (try --help)";
+      *error = "unknown option " + Quoted(arg) + " (try --help)";
       return false;
     }
   }

@@ -20,6 +20,16 @@ struct SimOptions {
 /// anything else, an empty text or a value out of range.
 bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out);
 
+/// Longest path an error line shows.
+inline constexpr size_t ShownPathChars = 200;
+
+/// text as an error line shows it: at most maxChars bytes, non-printing bytes escaped
+/// (EscapeText).
+std::string Shown(const std::string& text, size_t maxChars);
+
+/// A token as an error line quotes it: 'token', cut to a few dozen characters.
+std::string Quoted(const std::string& token);
+
 /// Parses the arguments. False with a one-line reason in *error (without the program name).
 bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error);
 

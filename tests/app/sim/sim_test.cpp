@@ -2,6 +2,7 @@
 // trace of a scripted run on a small collision-mesh fixture, and identical bytes on two runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,6 +131,13 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
       {{"--trace", ""}, "kulo01-sim: --trace needs a file\n"},
       {{"--script", "missing.txt"},
        "kulo01-sim: cannot open the script missing.txt: No such file or directory\n"},
+      {{"--script", "/dev/zero"}, "kulo01-sim: script line 1: contains a NUL byte\n"},
+      {{"--ticks", std::string(100000, '9')},
+       "kulo01-sim: --ticks: '9999999999999999999999999999999999999999...' is not a number of "
+       "ticks (0 to 2147483647)\n"},
+      {{"--\t\x7f" + std::string(50, 'o')},
+       "kulo01-sim: unknown option '--\\x09\\x7foooooooooooooooooooooooooooooooooooo...' (try "
+       "--help)\n"},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
@@ -166,6 +174,11 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       {"2 ldown\n2 lup\r\n1 ldown\n",
        "script line 3: tick 1 comes after tick 2 (ticks must not decrease)"},
       {std::string("1 ldown\n2 l\0up\n", 15), "script line 2: contains a NUL byte"},
+      // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
+      {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
+       "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
+       "LEFT RIGHT SHIFT CONTROL F1 F2)"},
+      {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -175,6 +188,38 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_EQ(r.err, std::string("kulo01-sim: ") + c.message + "\n");
   }
+}
+
+TEST_F(SimTest, EndlessOrHugeScriptsAreRefusedWithoutReadingThemWhole) {
+  const std::string huge = dir + "/huge.txt";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    const std::string lines = [] {
+      std::string s;
+      for (int i = 0; i < 1000; ++i) s += "1 ldown\n";
+      return s;
+    }();
+    for (size_t written = 0; written <= (size_t{16} << 20); written += lines.size()) out << lines;
+  }
+  const std::string fifo = dir + "/endless";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // An endless stream of short, good lines: only the size cap can stop it.
+    std::FILE* out = std::fopen(fifo.c_str(), "w");
+    while (out && std::fputs("0 lup\n", out) >= 0) {
+    }
+    _exit(0);
+  }
+  RunResult endless = Run({"--script", fifo});
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "kulo01-sim: the script " + fifo + " is larger than 16 MiB\n");
+  RunResult big = Run({"--script", huge});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "kulo01-sim: the script " + huge + " is larger than 16 MiB\n");
 }
 
 TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
