@@ -18,6 +18,13 @@ if(KULO01_SANITIZE)
   target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KULO01_FUZZ)
+  # Every library is instrumented for libFuzzer; only the fuzz targets link its main.
+  target_compile_options(kulo01_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Game code (everything under src/ apart from the executables' mains) is built without
 # exceptions; failures are results.
 add_library(kulo01_game_flags INTERFACE)

@@ -104,7 +104,9 @@ bool CheckArchives() {
     return false;
   if (!CheckCollisionMesh(ResourceBytes(ResCollisionMesh), &why))
     return DamagedResource(ResCollisionMesh, why);
-  if (!CheckSoundBank(ResourceBytes(ResSoundBank), &why)) return DamagedResource(ResSoundBank, why);
+  // The bank is checked on the bytes the sound system reads: a sound's chunk walk may go on
+  // past its own entry.
+  if (!CheckSoundBank(GetResource(ResSoundBank), &why)) return DamagedResource(ResSoundBank, why);
 
   char fontPath[DataPathCapacity];
   LoadedFile font = {};

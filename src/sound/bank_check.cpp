@@ -10,7 +10,8 @@ bool CheckSoundBank(Extent bank, DataFault* why) {
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
-    Extent image = ContainerEntryBounded(bank, i);
+    // The bytes LoadBank hands the voice: from the offset to the end of the bank.
+    Extent image = ContainerEntry(bank, i);
     uint8_t* samples = nullptr;
     AudioFormat format;
     if (ParseWave(image, &samples, &format) <= 0) {
