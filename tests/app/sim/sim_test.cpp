@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/damaged_data.h"
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "resource/extent.h"
@@ -244,6 +245,28 @@ TEST_F(SimTest, HelpExplainsAndMissingDataFailsStartUpNamingTheFile) {
     EXPECT_EQ(r.status, 1) << c.data;
     EXPECT_EQ(r.err, "kulo01-sim: cannot open " + c.named + ": No such file or directory\n");
     EXPECT_EQ(r.out, "") << "no trace line before start-up succeeded";
+  }
+}
+
+TEST_F(SimTest, DamagedDataIsRefusedWithOneLineAndWhatIsToleratedRuns) {
+  int n = 0;
+  for (const damage::Case& c : damage::Cases()) {
+    // The lines name data/...: the copy is at damaged<n>/data under the run's folder.
+    const std::string folder = "damaged" + std::to_string(n++);
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, dir + "/" + folder + "/data", c);
+    RunResult r = Run({"--data", folder + "/data", "--ticks", "5"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, "kulo01-sim: " + folder + "/" + c.message + "\n") << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+  for (const damage::Case& c : damage::ToleratedCases()) {
+    const std::string data = dir + "/tolerated" + std::to_string(n++) + "/data";
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, data, c);
+    const std::string script = dir + "/launch.txt";
+    WriteFile(script, "0 move 300 200\n1 ldown\n2 lup\n40 rdown\n41 rup\n");
+    RunResult r = Run({"--data", data, "--ticks", "60", "--script", script});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 60u) << c.name;
   }
 }
 
