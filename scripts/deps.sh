@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libopenal-dev libgl1-mesa-dev libegl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
+  clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool
 )
 
 missing=()

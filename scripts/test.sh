@@ -11,3 +11,4 @@ cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$top/build/test" -j "$jobs"
 cd "$top/build/test"
 ctest --output-on-failure -j "$jobs"
+"$top/scripts/fuzz.sh"

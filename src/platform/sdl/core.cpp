@@ -1,4 +1,5 @@
 // SDL backend: the performance counter and the diagnostic output on standard error.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +9,16 @@
 #include "platform/platform_debug.h"
 #include "platform/sdl/sdl_internal.h"
 
+namespace {
+
+/// A hang-up ends the game as a termination request does: SDL turns that into a quit.
+void OnHangUp(int) { raise(SIGTERM); }
+
+}  // namespace
+
 bool SdlEnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  SdlKeepSystemLibraries();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     NoteFailure("cannot start the video system: %s", SDL_GetError());
     return false;
@@ -27,6 +36,10 @@ bool SdlEnsureVideo() {
         "to draw without one)");
     return false;
   }
+  // A hang-up that nobody asked to ignore (as nohup does) ends the game cleanly.
+  struct sigaction hangUp = {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL)
+    std::signal(SIGHUP, OnHangUp);
   // Key presses are all the game reads from the keyboard; no text events.
   SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
