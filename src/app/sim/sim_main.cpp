@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/sim/sim_figures.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/sim_trace.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     return Fail(1, what[0] ? what : "start-up failed");
   }
 
+  RunFigures figures = {ResidentKb(), 0, 0, 0, 0, 0, 0};
   size_t next = 0;
   for (int64_t tick = 0; tick < options.ticks; ++tick) {
     bool open = DrainMessages();
@@ -105,10 +107,18 @@ int main(int argc, char** argv) {
     }
     GetSoundSystem()->Update();
     WriteTickLine(&trace, tick);
+    NoteTickFigures(&figures);
     // The clock moves on by one tick, as if each tick ran on time.
     HeadlessAdvanceCounter(GetD3DContext()->Clock.Period);
   }
+  figures.residentEndKb = ResidentKb();
   AppShutdown();
+  if (!options.figuresPath.empty()) {
+    std::FILE* out = std::fopen(options.figuresPath.c_str(), "w");
+    if (out) WriteRunFigures(out, figures);
+    if (!out || std::fclose(out) != 0)
+      return Fail(1, "cannot write the figures to " + Shown(options.figuresPath, ShownPathChars));
+  }
   if (!closeTrace()) {
     return Fail(1, "cannot write the trace to " +
                        (options.tracePath.empty() ? "standard output" : options.tracePath));

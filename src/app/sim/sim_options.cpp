@@ -93,6 +93,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
     } else if (std::strcmp(arg, "--trace") == 0) {
       if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
       out->tracePath = value;
+    } else if (std::strcmp(arg, "--figures") == 0) {
+      if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
+      out->figuresPath = value;
     } else if (std::strcmp(arg, "--desktop") == 0) {
       int64_t w = 0, h = 0;
       if (!TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 65535, &w, error) ||
@@ -110,7 +113,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
 
 const char* SimUsage() {
   return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
-         "                  [--desktop W H]\n"
+         "                  [--desktop W H] [--figures FILE]\n"
          "\n"
          "Runs the game's own start-up and tick code without a window, a clock or sound output,\n"
          "one tick at a time, and writes the state after every tick as one JSON object a line.\n"
@@ -122,6 +125,9 @@ const char* SimUsage() {
          "  --trace FILE    where the JSON lines go (default: standard output)\n"
          "  --desktop W H   the desktop size (default 1920 1080); the window's size follows\n"
          "                  from it as the game computes it\n"
+         "  --figures FILE  after the run, one JSON line of figures: resident memory after\n"
+         "                  start-up and after the last tick, the most balls, particles and\n"
+         "                  voices in use at once, with their capacities\n"
          "  --help, --version\n"
          "\n"
          "Script: one event a line, '#' starts a comment, fields separated by white space,\n"

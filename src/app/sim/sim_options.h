@@ -10,6 +10,7 @@ struct SimOptions {
   int64_t ticks = 600;           ///< ticks to run
   std::string scriptPath;        ///< input events; empty: none
   std::string tracePath;         ///< where the JSON lines go; empty: standard output
+  std::string figuresPath;       ///< where the run's figures go; empty: nowhere
   int32_t desktopWidth = 1920;   ///< the headless desktop size
   int32_t desktopHeight = 1080;
   bool help = false;     ///< --help: print the usage and stop

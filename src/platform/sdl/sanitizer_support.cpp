@@ -19,8 +19,8 @@ void SdlKeepSystemLibraries() {
   static bool kept = false;
   if (kept) return;
   kept = true;
-  const char* names[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
-                         "libdbus-1.so.3", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
+  const char* names[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libdbus-1.so.3",
+                         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
   for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 }
 #else

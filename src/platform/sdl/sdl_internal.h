@@ -4,9 +4,8 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/sdl/x11_guard.h"
-
 #include "platform/platform_window.h"
+#include "platform/sdl/x11_guard.h"
 
 /// Starts SDL's video subsystem once; false (with a failure note) when it cannot start.
 bool SdlEnsureVideo();
