@@ -41,10 +41,22 @@ Extent ResourceBytes(int32_t id) {
   return entry < 0 ? Extent{nullptr, 0} : ContainerEntryBounded(archive, entry);
 }
 
-/// Mesh i of the container resource id, checked as drawing walks it.
+/// A mesh of the game, checked as drawing walks it. A negative batch count would draw nothing:
+/// it is damage (a count of 0 is an empty mesh).
+bool CheckGameMesh(Extent mesh, DataFault* why) {
+  int32_t count = 0;
+  int64_t first = 0;
+  if (ReadMeshHeader(mesh, &count, &first) && count < 0) {
+    SetDataFault(why, "its batch count is %d", count);
+    return false;
+  }
+  return ValidateMesh(mesh, nullptr, why);
+}
+
+/// Mesh i of the container resource id.
 bool CheckContainedMesh(int32_t id, Extent container, int32_t i) {
   DataFault why = {};
-  if (ValidateMesh(ContainerEntryBounded(container, i), nullptr, &why)) return true;
+  if (CheckGameMesh(ContainerEntryBounded(container, i), &why)) return true;
   char where[48];
   std::snprintf(where, sizeof where, "mesh %d of resource %d", i, id);
   return Damaged(ArchiveNames[ArchiveOf[id]], where, why);
@@ -69,7 +81,7 @@ bool CheckMeshContainer(int32_t id) {
 
 bool CheckMesh(int32_t id) {
   DataFault why = {};
-  return ValidateMesh(ResourceBytes(id), nullptr, &why) || DamagedResource(id, why);
+  return CheckGameMesh(ResourceBytes(id), &why) || DamagedResource(id, why);
 }
 
 /// A texture source: its images, added to the slots all textures take.

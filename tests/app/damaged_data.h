@@ -149,6 +149,8 @@ inline std::vector<Case> Cases() {
        meshOf(0, 0, 5, batch(0, 6, [](Bytes& b, size_t at) { b[at] = 255; })), -1, nullptr,
        ball + "mesh 5 of resource 0: batch 0 has vertices that start before the end of its header, "
               "commands, material or layout"},
+      {"a negative batch count", meshOf(0, 0, 4, [](Bytes& b) { b[11] = 0x80; }), -1, nullptr,
+       ball + "mesh 4 of resource 0: its batch count is -2147483647"},
       {"a negative vertex count", meshOf(1, 3, -1, batch(0, 12, u16(0xFFFF))), -1, nullptr,
        field + "resource 5: batch 0 has -1 vertices"},
       {"a vertex count past its batch", meshOf(1, 0, -1, batch(0, 12, u16(30000))), -1, nullptr,
