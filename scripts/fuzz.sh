@@ -8,13 +8,14 @@
 #   scripts/fuzz.sh              a smoke run: 20 s a target, all at once (the test command)
 #   scripts/fuzz.sh 3600 4       one hour a target, at most 4 at once
 # Targets run at low priority. KULO01_FUZZ_BUILD names another build folder (for a long run
-# beside the smoke runs of the test command).
+# beside the smoke runs of the test command); KULO01_FUZZ_TARGETS a few of the targets.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 parallel="${2:-7}"
 build="${KULO01_FUZZ_BUILD:-$top/build/fuzz}"
-targets=(archive decompress texture mesh collision sound script)
+all=(archive decompress texture mesh collision sound script)
+read -r -a targets <<<"${KULO01_FUZZ_TARGETS:-${all[*]}}"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKULO01_FUZZ=ON -DKULO01_WERROR=ON \
@@ -23,7 +24,7 @@ cmake --build "$build" -j "$(nproc)" --target kulo01_fuzz_targets kulo01_data >/
 
 rm -rf "$build/seeds" "$build/logs"
 mkdir -p "$build/logs" "$build/findings"
-for t in "${targets[@]}"; do mkdir -p "$build/seeds/$t" "$build/corpus/$t"; done
+for t in "${all[@]}"; do mkdir -p "$build/seeds/$t" "$build/corpus/$t"; done
 "$build/tests/fuzz/kulo01-fuzz-seeds" "$build/data" "$top/tests/app/sim/golden_script.txt" \
   "$build/seeds"
 
