@@ -17,8 +17,12 @@ namespace {
 /// The font image's name in the data folder.
 constexpr const char* FontName = "ascii8.tximlz";
 
-/// The archive of each resource (the table in archives.cpp is the one that reads them).
-constexpr int ArchiveOf[ResourceIdCount] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
+/// The file name of the archive that holds a resource.
+const char* ArchiveOf(int32_t id) {
+  int32_t archive = 0, entry = 0;
+  ResourceLocation(id, &archive, &entry);
+  return ArchiveNames[archive];
+}
 
 /// Notes "PATH is damaged: WHERE: FAULT" for archive index archive (or for name).
 bool Damaged(const char* name, const char* where, const DataFault& why) {
@@ -31,7 +35,7 @@ bool Damaged(const char* name, const char* where, const DataFault& why) {
 bool DamagedResource(int32_t id, const DataFault& why) {
   char where[32];
   std::snprintf(where, sizeof where, "resource %d", id);
-  return Damaged(ArchiveNames[ArchiveOf[id]], where, why);
+  return Damaged(ArchiveOf(id), where, why);
 }
 
 /// The resource's own bytes: from its offset to the next entry of its archive.
@@ -59,7 +63,7 @@ bool CheckContainedMesh(int32_t id, Extent container, int32_t i) {
   if (CheckGameMesh(ContainerEntryBounded(container, i), &why)) return true;
   char where[48];
   std::snprintf(where, sizeof where, "mesh %d of resource %d", i, id);
-  return Damaged(ArchiveNames[ArchiveOf[id]], where, why);
+  return Damaged(ArchiveOf(id), where, why);
 }
 
 /// A container of meshes: its table, at least one mesh, and the meshes the game draws (for
@@ -100,10 +104,12 @@ bool CheckArchives() {
   for (int32_t id = 0; id < ResourceIdCount; ++id) {
     Extent archive = {};
     if (FindResourceEntry(id, &archive) < 0) {
+      int32_t file = 0, entry = 0;
+      ResourceLocation(id, &file, &entry);
       DataFault why = {};
-      SetDataFault(&why, "it has %d entries, too few to hold resource %d", ContainerCount(archive),
-                   id);
-      return Damaged(ArchiveNames[ArchiveOf[id]], "", why);
+      SetDataFault(&why, "resource %d (its entry %d) is missing: it holds %d entries", id, entry,
+                   ContainerCount(archive));
+      return Damaged(ArchiveOf(id), "", why);
     }
   }
   int32_t slots = 0;

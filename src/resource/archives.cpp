@@ -66,6 +66,13 @@ int32_t FindResourceEntry(int32_t id, Extent* archive) {
   return t.entry;
 }
 
+bool ResourceLocation(int32_t id, int32_t* archive, int32_t* entry) {
+  if (id < 0 || id >= ResourceIdCount) return false;
+  *archive = ResourceTable[id].archive;
+  *entry = ResourceTable[id].entry;
+  return true;
+}
+
 Extent GetResource(int32_t id) {
   Extent archive = {};
   int32_t entry = FindResourceEntry(id, &archive);

@@ -49,6 +49,9 @@ bool UnloadArchives();
 /// missing.
 int32_t FindResourceEntry(int32_t id, Extent* archive);
 
+/// Where a resource lives in the table: its archive (0..2) and entry; false outside 0..8.
+bool ResourceLocation(int32_t id, int32_t* archive, int32_t* entry);
+
 /// The resource's bytes, from its offset to the end of its archive; none when it has none.
 Extent GetResource(int32_t id);
 

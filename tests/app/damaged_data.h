@@ -131,7 +131,7 @@ inline std::vector<Case> Cases() {
       {"an entry inside its own offset table", None, 0, raw(8, 8),
        ball + "entry 1 starts at 8, inside the entry table"},
       {"an archive without the entry a resource needs", None, 2, raw(0, 1),
-       common + "it has 1 entries, too few to hold resource 7"},
+       common + "resource 7 (its entry 1) is missing: it holds 1 entries"},
       // Mesh containers and meshes.
       {"a mesh container count of -1", meshOf(0, 0, -1, [](Bytes& b) { PutU32(b, 0, 0xFFFFFFFF); }),
        -1, nullptr, ball + "resource 0: its entry count is -1"},
