@@ -14,9 +14,6 @@
 
 namespace {
 
-/// The font image's name in the data folder.
-constexpr const char* FontName = "ascii8.tximlz";
-
 /// The file name of the archive that holds a resource.
 const char* ArchiveOf(int32_t id) {
   int32_t archive = 0, entry = 0;
@@ -128,12 +125,12 @@ bool CheckArchives() {
 
   char fontPath[DataPathCapacity];
   LoadedFile font = {};
-  if (!DataFilePath(FontName, fontPath)) {
+  if (!DataFilePath(FontFileName, fontPath)) {
     NoteFailure("the data folder's path is too long");
     return false;
   }
   if (!ReadWholeFile(fontPath, 16, &font)) return false;
-  bool fontSound = CheckTexture(FontName, -1, LoadedExtent(font), 0x101, &slots);
+  bool fontSound = CheckTexture(FontFileName, -1, LoadedExtent(font), 0x101, &slots);
   FreeLoadedFile(&font);
   if (!fontSound) return false;
   if (slots > TextureSlotCapacity) {

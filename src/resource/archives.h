@@ -13,6 +13,9 @@ inline constexpr int ResourceIdCount = 9;
 /// The archives' file names inside the data folder, in load order.
 inline constexpr const char* ArchiveNames[ArchiveCount] = {"ball.bin", "fld.bin", "common.bin"};
 
+/// The font image's file name inside the data folder.
+inline constexpr const char* FontFileName = "ascii8.tximlz";
+
 /// Longest path of a data file.
 inline constexpr int DataPathCapacity = 1024;
 
