@@ -108,10 +108,15 @@ xdotool windowfocus --sync "$w"
 sleep 2
 rss() { awk '/VmRSS/ {print $2}' "/proc/$game/status"; }
 start=$(rss)
-end_at=$(( $(date +%s) + 60 * $1 ))
+begun=$(date +%s)
+end_at=$((begun + 60 * $1))
 n=0
+minute=""
 while [ "$(date +%s)" -lt "$end_at" ]; do
   n=$((n + 1))
+  # The GL driver builds what the frames need during the first minute; after it, memory
+  # stays where it is.
+  [ -z "$minute" ] && [ "$(date +%s)" -ge $((begun + 60)) ] && minute=$(rss)
   xdotool mousemove --window "$w" $((80 + (n * 37) % 480)) $((60 + (n * 53) % 360)) click 1
   if [ $((n % 150)) -eq 0 ]; then xdotool click 3; sleep 1; xdotool click 3; fi
   if [ $((n % 40)) -eq 0 ]; then xdotool key --window "$w" Left Left Right; fi
@@ -121,8 +126,9 @@ end=$(rss)
 kill -TERM "$game"
 status=0
 wait "$game" || status=$?
-echo "kulo01: $1 minutes, $n clicks; resident memory ${start} KiB at the start, ${end} KiB at the end; exit status $status"
+echo "kulo01: $1 minutes, $n clicks; resident memory ${start} KiB at the start, ${minute} KiB" \
+  "after the first minute, ${end} KiB at the end; exit status $status"
 [ -s game.err ] && { echo "soak: the game wrote:"; cat game.err; exit 1; }
 [ "$status" -eq 0 ] || exit 1
-[ "$end" -le $((start + 8192)) ] || { echo "soak: resident memory grew"; exit 1; }
+[ "$end" -le $((minute + 2048)) ] || { echo "soak: resident memory grew"; exit 1; }
 XSH
