@@ -21,7 +21,7 @@ const char* ArchiveOf(int32_t id) {
   return ArchiveNames[archive];
 }
 
-/// Notes "PATH is damaged: WHERE: FAULT" for archive index archive (or for name).
+/// Notes "PATH is damaged: WHERE: FAULT" for the data file name (WHERE may be empty).
 bool Damaged(const char* name, const char* where, const DataFault& why) {
   char path[DataPathCapacity];
   if (!DataFilePath(name, path)) path[0] = 0;
