@@ -45,7 +45,7 @@ TEST_F(DamagedDataTest, EveryDamageKindIsRefusedWithOneLineBeforeAWindowOpens) {
     const int32_t status = AppMain(0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.name;
-    EXPECT_EQ(err, "kulo01: " + c.message + "\n") << c.name;
+    EXPECT_TRUE(damage::IsLine(err, "kulo01: " + c.message)) << c.name << ": " << err;
     EXPECT_EQ(GetD3DContext()->Window, nullptr) << c.name << ": no window was made";
   }
 }

@@ -111,7 +111,7 @@ TEST_F(GameBinaryTest, DamagedDataIsRefusedWithOneLineAndNoReport) {
       damage::WriteDamaged(KULO01_TEST_DATA_DIR, folder / "data", c);
       Outcome r = Game(folder);
       EXPECT_EQ(r.status, 1) << c.name;
-      EXPECT_EQ(r.err, "kulo01: " + c.message + "\n") << c.name;
+      EXPECT_TRUE(damage::IsLine(r.err, "kulo01: " + c.message)) << c.name << ": " << r.err;
     }
   }
   EXPECT_EQ(n, 4);

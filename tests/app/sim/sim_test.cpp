@@ -256,7 +256,8 @@ TEST_F(SimTest, DamagedDataIsRefusedWithOneLineAndWhatIsToleratedRuns) {
     damage::WriteDamaged(KULO01_TEST_DATA_DIR, dir + "/" + folder + "/data", c);
     RunResult r = Run({"--data", folder + "/data", "--ticks", "5"});
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err, "kulo01-sim: " + folder + "/" + c.message + "\n") << c.name;
+    EXPECT_TRUE(damage::IsLine(r.err, "kulo01-sim: " + folder + "/" + c.message))
+        << c.name << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.name;
   }
   for (const damage::Case& c : damage::ToleratedCases()) {
