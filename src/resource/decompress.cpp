@@ -12,6 +12,7 @@ int32_t CompressedBlockSize(Extent block) {
 uint8_t* DecompressBlock(uint8_t* output, Extent block) {
   if (!ExtentHas(block, 0, 8)) return nullptr;
   int32_t size = LoadI32(block.data);
+  if (size > (static_cast<int64_t>(block.size) - 8) * DecodedBytesPerStreamByte) return nullptr;
   bool owned = output == nullptr;
   if (owned) {
     // One byte at least, so that an empty result is still a result.

@@ -1,5 +1,7 @@
 // The collision-mesh reader refuses a block that a query would read outside of, naming what
 // is wrong, and leaves no field behind.
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -98,6 +100,21 @@ TEST(MeshReader, RefusesDamagedMeshes) {
        "runs past the end"},
       {"last vertex cut", [](MeshFixture& m) { m.image.bytes.resize(m.image.bytes.size() - 5); },
        "polygon at offset"},
+      {"cell table over the header", [](MeshFixture& m) { PutU32(m.image.bytes, 0, 8); },
+       "the cell table at offset 8 overlaps the header"},
+      {"list inside the cell table",
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, m.image.cellTableOffset, m.image.cellTableOffset);
+       },
+       "overlaps the header or the cell table"},
+      {"normal of no length",
+       [](MeshFixture& m) {
+         for (int i = 0; i < 3; ++i) PutF32(m.image.bytes, m.image.polygonOffsets[0] + 4 * i, 0);
+       },
+       "has a normal that is not of unit length"},
+      {"vertex not a number",
+       [](MeshFixture& m) { PutF32(m.image.bytes, m.image.polygonOffsets[1] + 36, NAN); },
+       "a number that is not finite"},
   };
   for (const Case& k : cases) {
     HeadlessReset();
@@ -115,6 +132,26 @@ TEST(MeshReader, RefusesDamagedMeshes) {
   ClearFailure();
   EXPECT_FALSE(SetCollisionMesh(Extent{nullptr, 0}));
   EXPECT_NE(std::strstr(LastFailure(), "collision mesh"), nullptr);
+}
+
+TEST(MeshReader, QueriesOnlyReadTheBlock) {
+  // A query writes nothing into the block: a mark written there could land on bytes another
+  // record reads. In read-only memory the queries run as before.
+  HeadlessReset();
+  MeshFixture mesh = GoodMesh();
+  const size_t size = mesh.image.bytes.size();
+  void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  std::memcpy(page, mesh.image.bytes.data(), size);
+  ASSERT_EQ(mprotect(page, size, PROT_READ), 0);
+  ASSERT_TRUE(SetCollisionMesh(Extent{static_cast<uint8_t*>(page), static_cast<int32_t>(size)}));
+  Contact c = {};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(HitChkSphereMesh({1, 2, 1}, {1, 0, 1}, 0.5f, &c, nullptr, NoPlane));
+    EXPECT_EQ(c.polygon, static_cast<uint8_t*>(page) + mesh.image.polygonOffsets[1]);
+  }
+  ClearCollisionMesh();
+  munmap(page, size);
 }
 
 TEST(MeshReader, TheUnreadBytesBehindTheLastVertexMayBeMissing) {

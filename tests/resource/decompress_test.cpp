@@ -117,6 +117,37 @@ TEST(DecompressBlock, DamagedStreamsFail) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its runtime defines them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+size_t LargestAllocation = 0;
+void NoteAllocation(const volatile void*, size_t size) {
+  if (size > LargestAllocation) LargestAllocation = size;
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+TEST(DecompressBlock, ADecodedSizeBeyondWhatTheStreamCanGiveIsRefusedBeforeAllocating) {
+  // Eight long copies of 65536 bytes in one group: 33 bytes of stream give 524288 bytes, close
+  // to the most a stream can give.
+  Bytes most = {0xFF};
+  for (int i = 0; i < 8; ++i) most.insert(most.end(), {0xFF, 0x00, 0xFF, 0xFF});
+  bool ok = false;
+  EXPECT_EQ(Decode(8 * 65536, most, &ok).size(), 8u * 65536u);
+  EXPECT_TRUE(ok);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+  for (int32_t claim : {0x7FFFFFFF, static_cast<int32_t>(33 * DecodedBytesPerStreamByte + 1)}) {
+    LargestAllocation = 0;
+    Decode(claim, most, &ok);
+    EXPECT_FALSE(ok) << claim;
+    EXPECT_LT(LargestAllocation, 4096u) << claim;
+  }
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+#endif
+}
+
 TEST(DecompressBlock, CallersBufferIsUsedAndNeverFreed) {
   Extent e;
   auto block = Block(5, {0x40, 0x61, 0xFF, 0x03}, &e);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/sim/sim_figures.h"
 #include "app/sim/sim_frames.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_run.h"
@@ -22,7 +23,8 @@
 namespace {
 
 int Fail(int status, const std::string& what) {
-  std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
+  // Every part of the line is already bounded; nothing unprintable reaches the terminal.
+  std::fprintf(stderr, "kulo01-sim: %s\n", Shown(what, 2048).c_str());
   return status;
 }
 
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
     const char* what = LastFailure();
     return Fail(1, what[0] ? what : "start-up failed");
   }
+
+  RunFigures figures = {ResidentKb(), 0, 0, 0, 0, 0, 0};
   size_t next = 0;
   for (int64_t tick = 0; tick < ticks && error.empty(); ++tick) {
     if (!SimRunTick(events, &next, tick)) {
@@ -107,10 +111,20 @@ int main(int argc, char** argv) {
       break;
     }
     if (!WriteTickLine(&trace, tick)) return traceFailed();
+    NoteTickFigures(&figures);
     if (frames && tick % options.every == 0) WriteFrame(tick, &error);
   }
+  figures.residentEndKb = ResidentKb();
   AppShutdown();
   CloseFrames();
+  if (!options.figuresPath.empty()) {
+    std::FILE* out = std::fopen(options.figuresPath.c_str(), "w");
+    if (out) WriteRunFigures(out, figures);
+    if (!out || std::fclose(out) != 0) {
+      closeTrace();
+      return Fail(1, "cannot write the figures to " + Shown(options.figuresPath, ShownPathChars));
+    }
+  }
   errno = 0;
   if (!closeTrace()) return Fail(1, TraceWriteFailure(options.tracePath, errno));
   if (!error.empty()) return Fail(1, error);

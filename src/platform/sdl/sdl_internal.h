@@ -5,9 +5,14 @@
 #include <SDL.h>
 
 #include "platform/platform_window.h"
+#include "platform/sdl/x11_guard.h"
 
 /// Starts SDL's video subsystem once; false (with a failure note) when it cannot start.
 bool SdlEnsureVideo();
+
+/// Under the address sanitizer, keeps the GL and D-Bus libraries loaded to the end so that the
+/// leak check can pass their allocations; nothing otherwise.
+void SdlKeepSystemLibraries();
 
 /// The SDL window behind the main window; none before creation and after destruction.
 SDL_Window* SdlMainWindow();

@@ -1,6 +1,13 @@
 // kulo01-sim as a program: its command line and script errors, start-up failures, a golden
 // trace of a scripted run on a small collision-mesh fixture, and identical bytes on two runs.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/damaged_data.h"
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "resource/extent.h"
@@ -43,6 +51,13 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
       {{"--size", "640", "5000"},
        "kulo01-sim: --size: '5000' is not a width and a height (1 to 4096)\n"},
       {{"--frames"}, "kulo01-sim: --frames needs a folder\n"},
+      {{"--script", "/dev/zero"}, "kulo01-sim: script line 1: contains a NUL byte\n"},
+      {{"--ticks", std::string(100000, '9')},
+       "kulo01-sim: --ticks: '9999999999999999999999999999999999999999...' is not a number of "
+       "ticks (0 to 2147483647)\n"},
+      {{"--\t\x7f" + std::string(50, 'o')},
+       "kulo01-sim: unknown option '--\\x09\\x7foooooooooooooooooooooooooooooooooooo...' (try "
+       "--help)\n"},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
@@ -95,6 +110,11 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
          return modes;
        }(),
        "script line 65: more than 64 display modes"},
+      // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
+      {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
+       "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
+       "LEFT RIGHT SHIFT CONTROL F1 F2)"},
+      {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -104,6 +124,42 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_EQ(r.err, std::string("kulo01-sim: ") + c.message + "\n");
   }
+}
+
+TEST_F(SimTest, EndlessOrHugeScriptsAreRefusedWithoutReadingThemWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a named pipe and fork";
+#else
+  const std::string huge = dir + "/huge.txt";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    const std::string lines = [] {
+      std::string s;
+      for (int i = 0; i < 1000; ++i) s += "1 ldown\n";
+      return s;
+    }();
+    for (size_t written = 0; written <= (size_t{16} << 20); written += lines.size()) out << lines;
+  }
+  const std::string fifo = dir + "/endless";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // An endless stream of short, good lines: only the size cap can stop it.
+    std::FILE* out = std::fopen(fifo.c_str(), "w");
+    while (out && std::fputs("0 lup\n", out) >= 0) {
+    }
+    _exit(0);
+  }
+  RunResult endless = Run({"--script", fifo});
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "kulo01-sim: the script " + fifo + " is larger than 16 MiB\n");
+  RunResult big = Run({"--script", huge});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "kulo01-sim: the script " + huge + " is larger than 16 MiB\n");
+#endif
 }
 
 // A folder named with --data is the only place looked at: one without the four files ends the
@@ -132,6 +188,29 @@ TEST_F(SimTest, HelpExplainsAndANamedFolderWithoutTheDataFailsStartUp) {
               "ascii8.tximlz); looked in " +
                   c.named + " (--data)\n");
     EXPECT_EQ(r.out, "") << "no trace line before start-up succeeded";
+  }
+}
+
+TEST_F(SimTest, DamagedDataIsRefusedWithOneLineAndWhatIsToleratedRuns) {
+  int n = 0;
+  for (const damage::Case& c : damage::Cases()) {
+    // The lines name data/...: the copy is at damaged<n>/data under the run's folder.
+    const std::string folder = "damaged" + std::to_string(n++);
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, dir + "/" + folder + "/data", c);
+    RunResult r = Run({"--data", folder + "/data", "--ticks", "5"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_TRUE(damage::IsLine(r.err, "kulo01-sim: " + folder + "/" + c.message))
+        << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+  for (const damage::Case& c : damage::ToleratedCases()) {
+    const std::string data = dir + "/tolerated" + std::to_string(n++) + "/data";
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, data, c);
+    const std::string script = dir + "/launch.txt";
+    WriteFile(script, "0 move 300 200\n1 ldown\n2 lup\n40 rdown\n41 rup\n");
+    RunResult r = Run({"--data", data, "--ticks", "60", "--script", script});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 60u) << c.name;
   }
 }
 
