@@ -236,6 +236,9 @@ int32_t CountTextureImages(Extent source, uint32_t flags) {
 
 bool ValidateTextureSource(Extent source, uint32_t flags, int32_t* images, DataFault* why) {
   int32_t n = Count(source, flags, true, why);
+  // The blocks are kept by address, and the bytes checked here may be freed and others loaded
+  // at the same place: nothing decoded for a check may outlive it.
+  ForgetDecodedBlocks();
   if (images) *images = n;
   return n >= 0;
 }

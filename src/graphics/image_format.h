@@ -98,7 +98,8 @@ bool WalkTextureSlots(Extent source, uint32_t flags, SlotWalk* walk);
 /// Checks a texture source as the start-up check reads it: a known layout, every entry
 /// readable, at most 256 images, and for layout 1 every image that the upload walk reaches
 /// with at least one pixel and its pixel rows (and for 8-bit images its palette) inside the
-/// decoded bytes. images (when given) receives the count; why the fault.
+/// decoded bytes. images (when given) receives the count; why the fault. Keeps no decoded
+/// block (see ForgetDecodedBlocks).
 bool ValidateTextureSource(Extent source, uint32_t flags, int32_t* images,
                            DataFault* why = nullptr);
 

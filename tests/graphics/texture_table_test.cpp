@@ -467,6 +467,25 @@ TEST_F(TextureTableTest, ValidationAcceptsGoodSourcesAndCountsTheirImages) {
   EXPECT_EQ(visited, 3);
 }
 
+TEST_F(TextureTableTest, ACheckKeepsNothingThatLaterBytesAtTheSamePlaceWouldBeTakenFor) {
+  // The start-up check reads the data, which is then freed and loaded again, perhaps at the
+  // same address: what is uploaded from there must come from the bytes there now.
+  ASSERT_TRUE(Start());
+  const Bytes first = Compress(ImageChain({Solid32(2, 1, 0xFF000011)}));
+  const Bytes second = Compress(ImageChain({Solid32(2, 1, 0xFF000022)}));
+  ASSERT_EQ(first.size(), second.size());
+  Placed placed(first);
+  TextureGroup* g = ctx->CreateTexture(placed.extent(), 0x101);
+  ASSERT_NE(g, nullptr);
+  int32_t images = 0;
+  ASSERT_TRUE(ValidateTextureSource(placed.extent(), 0x101, &images));
+  std::memcpy(placed.data(), second.data(), second.size());
+  ASSERT_TRUE(ctx->ReleaseTextureSurfaces(g));
+  ASSERT_TRUE(ctx->UploadTexture(g));
+  ASSERT_NE(g->Slots[0].Surface, nullptr);
+  EXPECT_EQ(PixelAt(g->Slots[0].Surface, 0, 0), 0xFF000022u);
+}
+
 TEST_F(TextureTableTest, ModeSwitchesReleaseAndRestoreTextureSurfaces) {
   ASSERT_TRUE(Start());
   Placed placed(ImageChain({Solid32(2, 2, 0xFF123456), Solid32(1, 1, 0xFF654321)}));

@@ -1,6 +1,10 @@
 // The collision-mesh reader refuses a block that a query would read outside of, naming what
 // is wrong, and leaves no field behind.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +15,31 @@
 #include "platform/headless/headless.h"
 
 namespace {
+
+/// A copy of bytes in memory that can only be read (false when the system gives none).
+bool ReadOnlyCopy(const std::vector<uint8_t>& bytes, void** page) {
+#ifdef _WIN32
+  *page = VirtualAlloc(nullptr, bytes.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!*page) return false;
+  std::memcpy(*page, bytes.data(), bytes.size());
+  DWORD was = 0;
+  return VirtualProtect(*page, bytes.size(), PAGE_READONLY, &was) != 0;
+#else
+  *page = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (*page == MAP_FAILED) return false;
+  std::memcpy(*page, bytes.data(), bytes.size());
+  return mprotect(*page, bytes.size(), PROT_READ) == 0;
+#endif
+}
+
+void FreeCopy(void* page, size_t size) {
+#ifdef _WIN32
+  (void)size;
+  VirtualFree(page, 0, MEM_RELEASE);
+#else
+  munmap(page, size);
+#endif
+}
 
 constexpr CullPlane NoPlane = {{0, 0, 0}, 0.0f};
 
@@ -140,10 +169,8 @@ TEST(MeshReader, QueriesOnlyReadTheBlock) {
   HeadlessReset();
   MeshFixture mesh = GoodMesh();
   const size_t size = mesh.image.bytes.size();
-  void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(page, MAP_FAILED);
-  std::memcpy(page, mesh.image.bytes.data(), size);
-  ASSERT_EQ(mprotect(page, size, PROT_READ), 0);
+  void* page = nullptr;
+  ASSERT_TRUE(ReadOnlyCopy(mesh.image.bytes, &page));
   ASSERT_TRUE(SetCollisionMesh(Extent{static_cast<uint8_t*>(page), static_cast<int32_t>(size)}));
   Contact c = {};
   for (int i = 0; i < 2; ++i) {
@@ -151,7 +178,7 @@ TEST(MeshReader, QueriesOnlyReadTheBlock) {
     EXPECT_EQ(c.polygon, static_cast<uint8_t*>(page) + mesh.image.polygonOffsets[1]);
   }
   ClearCollisionMesh();
-  munmap(page, size);
+  FreeCopy(page, size);
 }
 
 TEST(MeshReader, TheUnreadBytesBehindTheLastVertexMayBeMissing) {

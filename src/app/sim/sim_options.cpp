@@ -12,7 +12,12 @@ std::string Shown(const std::string& text, size_t maxChars) {
   return out.data();
 }
 
-std::string Quoted(const std::string& token) { return "'" + Shown(token, QuotedChars) + "'"; }
+std::string Quoted(const std::string& token) {
+  std::string quoted(1, '\'');
+  quoted += Shown(token, QuotedChars);
+  quoted += '\'';
+  return quoted;
+}
 
 bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out) {
   const char* p = text;

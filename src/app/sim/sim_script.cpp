@@ -68,7 +68,7 @@ std::vector<std::string> Fields(const std::string& line) {
 bool ParseSize(const std::string& field, int32_t* out, std::string* why) {
   int64_t v = 0;
   if (!ParseInteger(field.c_str(), 1, SizeMax, &v)) {
-    *why = "bad size '" + field + "' (a whole number from 1 to 65535)";
+    *why = "bad size " + Quoted(field) + " (a whole number from 1 to 65535)";
     return false;
   }
   *out = static_cast<int32_t>(v);
@@ -88,13 +88,13 @@ bool ParseHeader(const std::vector<std::string>& f, const HeaderName& header, Sc
   if (header.values == 3) {
     int64_t bits = 0;
     if (!ParseInteger(f[3].c_str(), 8, 32, &bits) || bits % 8 != 0) {
-      *why = "bad depth '" + f[3] + "' (8, 16, 24 or 32 bits per pixel)";
+      *why = "bad depth " + Quoted(f[3]) + " (8, 16, 24 or 32 bits per pixel)";
       return false;
     }
     event->bits = static_cast<int32_t>(bits);
   }
   if (f.size() > 1 + header.values) {
-    *why = "unexpected '" + f[1 + header.values] + "' after the " + f[0];
+    *why = "unexpected " + Quoted(f[1 + header.values]) + " after the " + f[0];
     return false;
   }
   return true;

@@ -52,7 +52,7 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
        "kulo01-sim: --size: '5000' is not a width and a height (1 to 4096)\n"},
       {{"--frames"}, "kulo01-sim: --frames needs a folder\n"},
       {{"--script", "/dev/zero"}, "kulo01-sim: script line 1: contains a NUL byte\n"},
-      {{"--ticks", std::string(100000, '9')},
+      {{"--ticks", std::string(20000, '9')},  // Windows takes at most 32767 on a command line
        "kulo01-sim: --ticks: '9999999999999999999999999999999999999999...' is not a number of "
        "ticks (0 to 2147483647)\n"},
       {{"--\t\x7f" + std::string(50, 'o')},
