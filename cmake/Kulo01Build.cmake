@@ -18,6 +18,13 @@ if(KULO01_SANITIZE)
   target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KULO01_FUZZ)
+  # Every library is instrumented for libFuzzer; only the fuzz targets link its main.
+  target_compile_options(kulo01_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Windows (mingw-w64): mingw's own printf family, which formats numbers as the C library does
 # on Linux (the runner's trace), and a static runtime, so that the programs need no DLL
 # beyond Windows' own. The floating-point flags above hold there too: x86_64 arithmetic is SSE2.

@@ -8,7 +8,8 @@ packages=(
   libsdl2-dev libopenal-dev libgl1-mesa-dev libegl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
-  libx11-dev librsvg2-bin desktop-file-utils appstream xvfb xauth xdotool openbox wmctrl x11-utils x11-apps python3
+  libx11-dev librsvg2-bin desktop-file-utils appstream xvfb xauth xdotool openbox wmctrl x11-utils
+  x11-apps python3 clang libclang-rt-14-dev
 )
 
 sudo=""

@@ -23,9 +23,6 @@ LoadedFile FontFile = {};
 
 namespace {
 
-/// The font image's name in the data folder.
-constexpr const char* FontName = "ascii8.tximlz";
-
 /// Resource 8 while the sound bank is registered with the sound system.
 Extent SoundBankData = {};
 
@@ -139,7 +136,7 @@ bool CGame::Init() {
     ++failures;
   }
   char fontPath[DataPathCapacity];
-  if (!DataFilePath(FontName, fontPath) || !ReadWholeFile(fontPath, 16, &FontFile)) {
+  if (!DataFilePath(FontFileName, fontPath) || !ReadWholeFile(fontPath, 16, &FontFile)) {
     ++failures;
   } else if (!SetFontTexture(Context, LoadedExtent(FontFile))) {
     NoteFailure("cannot make the font texture (%s)", fontPath);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/failure.h"
+
 namespace {
 
 bool TakeData(GameOptions* o, const char* value, std::string* error) {
@@ -76,7 +78,9 @@ bool ParseGameOptions(int argc, char** argv, GameOptions* out, std::string* erro
       if (arg == s.name || (s.alias && arg == s.alias)) row = &s;
     }
     if (!row) {
-      *error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
+      char shown[4 * QuotedChars + 8];
+      EscapeText(argv[i], std::strlen(argv[i]), QuotedChars, shown, sizeof shown);
+      *error = std::string("unknown option '") + shown + "' (try --help)";
       return false;
     }
     const char* value = nullptr;

@@ -20,12 +20,14 @@ namespace {
 
 std::string IconPath;
 GameSettings Settings;
+std::string SettingsNote;  ///< what loading the settings had to say, once the game has started
 bool UseSettings = false;
 bool Started = false;
 
 /// Once the game has started: its icon, and the remembered window and mode.
 void OnStarted() {
   Started = true;
+  if (!SettingsNote.empty()) std::fprintf(stderr, "kulo01: %s\n", SettingsNote.c_str());
   PlatformSetWindowIcon(GetD3DContext()->Window, IconPath.c_str());
   if (UseSettings) ApplySettings(Settings);
 }
@@ -66,11 +68,7 @@ int main(int argc, char** argv) {
   UseSettings = options.recordPath.empty() && options.replayPath.empty();
   const std::string settingsPath =
       UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
-  if (!settingsPath.empty()) {
-    std::string note;
-    Settings = LoadSettings(settingsPath, &note);
-    if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
-  }
+  if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
 
   ScreenshotKeyHandler = TakeScreenshot;
   const int32_t exitCode = AppMain(0, OnStarted);

@@ -2,8 +2,10 @@
 #include "app/main_loop.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "app/data_check.h"
 #include "app/game.h"
 #include "app/input.h"
 #include "app/profiler.h"
@@ -48,6 +50,11 @@ bool AppStart() {
   ClearFailure();
   HaltFlags = 0;
   AppResetLoop();
+  // The data is read and checked first: damaged data is refused before any window opens.
+  if (!CheckGameData()) {
+    NoteFailure("cannot load the game data");
+    return false;
+  }
   if (!RegisterMainWindowClass()) {
     NoteFailure("cannot register the main window class");
     return false;
@@ -157,7 +164,9 @@ int32_t AppMain(int32_t showCommand, void (*started)()) {
   (void)showCommand;
   if (!AppStart()) {
     const char* what = LastFailure();
-    std::fprintf(stderr, "kulo01: %s\n", what[0] ? what : "start-up failed");
+    char shown[2048];
+    EscapeText(what, std::strlen(what), 512, shown, sizeof shown);
+    std::fprintf(stderr, "kulo01: %s\n", what[0] ? shown : "start-up failed");
     return 1;
   }
   if (started) started();

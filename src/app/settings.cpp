@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "platform/failure.h"
 #include "platform/platform_file.h"
 #include "platform/platform_window.h"
 
@@ -67,7 +68,9 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       ok = s.fullScreen = ReadNumbers(line, fields, 3, min, max);
     }
     if (!ok) {
-      *error = "line " + std::to_string(number) + ": '" + raw + "' is not a setting";
+      char shown[4 * QuotedChars + 8];
+      EscapeText(raw.data(), raw.size(), QuotedChars, shown, sizeof shown);
+      *error = "line " + std::to_string(number) + ": '" + shown + "' is not a setting";
       return false;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform_display.h"
+#include "resource/data_fault.h"
 #include "resource/extent.h"
 
 /// Bytes of an image header; an image whose HeaderSize is below this is rejected.
@@ -49,17 +50,58 @@ bool WalkImageChain(Extent entry, ImageVisitor visit, void* context);
 using EntryVisitor = bool (*)(Extent entry, void* context);
 
 /// Walks the entries of a texture source per its TextureFlags: the archive's entries in order
-/// (or the source itself), each decompressed into a temporary buffer when compressed. False
-/// when the archive is damaged or an entry cannot be decompressed.
+/// (or the source itself), each decompressed when compressed (and kept for the next walk
+/// over it until ForgetDecodedBlocks). False when the archive is damaged or an entry cannot
+/// be decompressed.
 bool WalkTextureEntries(Extent source, uint32_t flags, EntryVisitor visit, void* context);
+
+/// Frees the compressed blocks the walks have decoded and kept for the next walk over the
+/// same entries (a texture's count and upload decode each block once).
+void ForgetDecodedBlocks();
 
 /// Counts the images of a texture source as the table registers it (layout 1: every image of
 /// every chain; layout 0: one per entry). -1 for a damaged source or an unknown layout.
 int32_t CountTextureImages(Extent source, uint32_t flags);
 
-/// Checks a texture source image by image: a known layout, every entry readable, and for
-/// layout 1 every image complete (ImageIsComplete). images (when given) receives the count.
-bool ValidateTextureSource(Extent source, uint32_t flags, int32_t* images);
+/// Where the upload walk has got to: the entry, the image's offset in it and its slot.
+struct SlotImage {
+  int32_t entry;
+  int64_t offset;
+  int32_t slot;
+};
+
+/// Receives each image the upload walk pairs with a slot; false stops the walk (no device
+/// format for it). Whatever it makes of the image, the image has taken its slot.
+using SlotVisitor = bool (*)(Extent entry, const ImageHeader& header, SlotImage at, void* context);
+
+/// The state of an upload walk over a source's images and a group's slots.
+struct SlotWalk {
+  int32_t slots;      ///< slots of the group
+  int32_t entry;      ///< the entry being walked
+  int32_t slot;       ///< the slot the next image takes
+  bool stopped;       ///< the walk stopped (an unknown pixel format, or the visitor said so)
+  SlotVisitor visit;  ///< called for every image that takes a slot
+  void* context;
+};
+
+/// Walks one entry's chain as the upload pairs its images with slots: an image whose
+/// HeaderSize is below 32 ends the walk of the entry without taking a slot (the next entry's
+/// images fill the slots that follow); one whose pixel format is neither 1 nor 8 stops the
+/// whole walk; every other image takes the next slot, whatever the visitor made of it, so a
+/// bad image leaves only its own slot empty. Moves walk->entry on.
+void WalkEntrySlots(Extent entry, SlotWalk* walk);
+
+/// The upload walk over a whole source (entries in order, decompressed when compressed).
+/// False when the source is damaged or the walk stopped.
+bool WalkTextureSlots(Extent source, uint32_t flags, SlotWalk* walk);
+
+/// Checks a texture source as the start-up check reads it: a known layout, every entry
+/// readable, at most 256 images, and for layout 1 every image that the upload walk reaches
+/// with at least one pixel and its pixel rows (and for 8-bit images its palette) inside the
+/// decoded bytes. images (when given) receives the count; why the fault. Keeps no decoded
+/// block (see ForgetDecodedBlocks).
+bool ValidateTextureSource(Extent source, uint32_t flags, int32_t* images,
+                           DataFault* why = nullptr);
 
 /// Where one channel goes: the 8-bit value is moved by shift (left when positive) and masked.
 struct ChannelMove {

@@ -102,11 +102,9 @@ void CD3DContext::ResetRenderStates(int32_t) {
 }
 
 int32_t CD3DContext::DrawMesh(Extent mesh, const TextureGroup* group) {
-  if (!ExtentValid(mesh)) return -1;
-  int32_t count = 0;
-  int64_t offset = 0;
-  if (!ReadMeshHeader(mesh, &count, &offset)) return -1;
-  if (count <= 0) return 0;
+  MeshWalk walk;
+  if (!BeginMeshWalk(mesh, &walk, nullptr)) return -1;
+  if (walk.count == 0) return 0;
 
   // A singular matrix has no inverse; identity stands in for it.
   Mat4 wi = Mat4Identity, wvi = Mat4Identity;
@@ -116,9 +114,9 @@ int32_t CD3DContext::DrawMesh(Extent mesh, const TextureGroup* group) {
   Vec3 l = {0, 0, 0};
   bool lightDone = false;
 
-  for (int32_t i = 0; i < count; ++i) {
-    MeshBatch b;
-    if (!ReadMeshBatch(mesh, offset, &b)) return -1;
+  MeshBatch b;
+  MeshStep step;
+  while ((step = StepMeshWalk(&walk, &b, nullptr)) == MeshStep::Batch) {
     for (int32_t c = 0; c < b.commandCount; ++c) {
       MeshCommand cmd = MeshBatchCommand(mesh, b, c);
       if (cmd.stage < 0) {
@@ -155,7 +153,6 @@ int32_t CD3DContext::DrawMesh(Extent mesh, const TextureGroup* group) {
     if (!PlatformDrawPrimitive(Device, PrimitiveTriangleStrip, b.vertexFormat,
                                mesh.data + b.vertices, static_cast<uint32_t>(b.vertexCount), 0))
       return -1;
-    if (i + 1 < count && !NextMeshBatch(b, &offset)) return -1;
   }
-  return 0;
+  return step == MeshStep::End ? 0 : -1;
 }

@@ -1,9 +1,11 @@
 // The mesh format: a header and a list of triangle-strip batches, each with its own device
 // state commands, an optional material and an optional highlight-coordinate layout. Reading a
-// batch checks that everything it refers to lies inside the mesh's bytes.
+// batch checks that everything it refers to lies inside the mesh's bytes, and the one walk
+// over the batches that drawing and validation share checks how batches follow each other.
 #pragma once
 #include <cstdint>
 
+#include "resource/data_fault.h"
 #include "resource/extent.h"
 
 /// Sizes of the fixed parts.
@@ -47,10 +49,14 @@ struct MeshBatch {
 /// The batch count of a mesh (0 or less draws nothing); fails when the header is not inside.
 bool ReadMeshHeader(Extent mesh, int32_t* batchCount, int64_t* firstBatch);
 
-/// Reads the batch at offset. False when its header, commands, material, highlight layout,
-/// vertices or any highlight normal or coordinate lie outside mesh, or its vertex count is
-/// negative. The material's position is rounded up to a multiple of 16 in memory.
-bool ReadMeshBatch(Extent mesh, int64_t offset, MeshBatch* out);
+/// Reads the batch at offset. False (with a phrase in why, as "runs past its entry") when its
+/// header, commands, material, highlight layout or vertices lie outside mesh, its vertex count
+/// is negative, its vertex format has no position (no device draws it), its highlight layout
+/// does not fit its vertices (the layout's stride is the vertex size and the normal and the
+/// coordinate lie inside a vertex), or its vertices start before the end of its header,
+/// commands, material or layout (the highlight pass writes into the vertices). The material's
+/// position is rounded up to a multiple of 16 in memory.
+bool ReadMeshBatch(Extent mesh, int64_t offset, MeshBatch* out, DataFault* why = nullptr);
 
 /// Command i of a batch read by ReadMeshBatch.
 MeshCommand MeshBatchCommand(Extent mesh, const MeshBatch& batch, int32_t i);
@@ -59,6 +65,25 @@ MeshCommand MeshBatchCommand(Extent mesh, const MeshBatch& batch, int32_t i);
 /// 16-byte header).
 bool NextMeshBatch(const MeshBatch& batch, int64_t* next);
 
-/// Checks a whole mesh as drawing walks it: every batch inside its bytes. batches (when given)
-/// receives the batch count read (0 for a count of 0 or less).
-bool ValidateMesh(Extent mesh, int32_t* batches);
+/// The walk over a mesh's batches in drawing order.
+struct MeshWalk {
+  Extent mesh;
+  int32_t count;   ///< batches to walk: 0 for a count of 0 or less
+  int32_t done;    ///< batches handed out so far
+  int64_t offset;  ///< where the next batch starts
+};
+
+/// What one step of a walk found.
+enum class MeshStep { Batch, End, Damaged };
+
+/// Starts a walk; false (with why) when the mesh has no whole header.
+bool BeginMeshWalk(Extent mesh, MeshWalk* walk, DataFault* why);
+
+/// The next batch into out (Batch), the end of the mesh (End), or a damaged batch (Damaged,
+/// with "batch N ..." in why). Every batch but the last also holds its vertices before the next
+/// batch starts: batches follow each other and never share bytes.
+MeshStep StepMeshWalk(MeshWalk* walk, MeshBatch* out, DataFault* why);
+
+/// Walks a whole mesh as drawing walks it: true when every batch would be drawn. batches (when
+/// given) receives the batch count read (0 for a count of 0 or less); why the fault.
+bool ValidateMesh(Extent mesh, int32_t* batches, DataFault* why = nullptr);

@@ -18,13 +18,12 @@ int32_t AlphaBits(const PixelFormat& f) {
   return n;
 }
 
-/// The state of one group's upload walk.
+/// The state of one group's upload.
 struct UploadWalk {
   CD3DContext* context;
   TextureGroup* group;
   DeviceCaps caps;
-  int32_t slot;  ///< the slot the next image fills
-  bool stopped;  ///< the upload stopped at once (unknown pixel format, no device format)
+  int32_t failed;  ///< images whose slot stayed empty
 };
 
 /// Chooses the device format for an image; false when none fits.
@@ -92,25 +91,10 @@ void FillTrueColour(PlatformSurface* surface, const PixelConversion& c, Extent e
   PlatformUnlockSurface(surface);
 }
 
-/// One image of the walk: false ends the walk of its entry.
-bool UploadImage(Extent entry, int64_t offset, const ImageHeader& h, void* context) {
-  auto& w = *static_cast<UploadWalk*>(context);
-  if (w.stopped || w.slot >= w.group->Count) return false;
-  TextureSlot& slot = w.group->Slots[w.slot];
-  if (slot.Surface) {
-    ++w.slot;
-    return true;
-  }
-  if (h.headerSize < static_cast<uint32_t>(ImageHeaderBytes)) return false;
-  if (h.pixelFormat != ImageCode32 && h.pixelFormat != ImageCode8) {
-    w.stopped = true;
-    return false;
-  }
-  PixelFormat format;
-  if (!ChooseFormat(w, h.pixelFormat, &format)) {
-    w.stopped = true;
-    return false;
-  }
+/// The surface of one image in slot: false (the slot may keep a surface made before the
+/// failure) when the image is damaged or the device refuses a step.
+bool FillSlot(UploadWalk& w, TextureSlot& slot, Extent entry, int64_t offset, const ImageHeader& h,
+              const PixelFormat& format) {
   // An image whose pixels or palette lie outside its entry is damaged: its slot stays empty.
   if (!ImageIsComplete(entry, offset, h)) return false;
 
@@ -132,23 +116,25 @@ bool UploadImage(Extent entry, int64_t offset, const ImageHeader& h, void* conte
     slot.Palette =
         PlatformCreatePalette(w.context->Display, PalCaps8Bit | PalCapsAllow256 | PalCapsAlpha,
                               entry.data + offset + h.paletteOffset);
-    if (!slot.Palette) return false;
-    if (!PlatformSetSurfacePalette(slot.Surface, slot.Palette)) return false;
-    if (!FillPalettised(slot.Surface, entry, offset, h)) return false;
-  } else {
-    PixelConversion conversion;
-    if (!AnalyseChannelMasks(format, &conversion)) return false;
-    FillTrueColour(slot.Surface, conversion, entry, offset, h);
+    return slot.Palette && PlatformSetSurfacePalette(slot.Surface, slot.Palette) &&
+           FillPalettised(slot.Surface, entry, offset, h);
   }
-  ++w.slot;
-  return w.slot < w.group->Count;
+  PixelConversion conversion;
+  if (!AnalyseChannelMasks(format, &conversion)) return false;
+  FillTrueColour(slot.Surface, conversion, entry, offset, h);
+  return true;
 }
 
-bool UploadEntry(Extent entry, void* context) {
+/// Makes the surface of one image in its slot; false when no device format fits (the upload
+/// stops). An image that cannot be made leaves its own slot empty.
+bool UploadImage(Extent entry, const ImageHeader& h, SlotImage at, void* context) {
   auto& w = *static_cast<UploadWalk*>(context);
-  if (w.stopped || w.slot >= w.group->Count) return false;
-  WalkImageChain(entry, UploadImage, context);
-  return !w.stopped && w.slot < w.group->Count;
+  TextureSlot& slot = w.group->Slots[at.slot];
+  if (slot.Surface) return true;
+  PixelFormat format;
+  if (!ChooseFormat(w, h.pixelFormat, &format)) return false;
+  if (!FillSlot(w, slot, entry, at.offset, h, format)) ++w.failed;
+  return true;
 }
 
 }  // namespace
@@ -161,8 +147,11 @@ void CD3DContext::InitTextureTable() {
 }
 
 TextureGroup* CD3DContext::CreateTexture(Extent source, uint32_t flags) {
+  // The count decodes the blocks and keeps them for the upload; nothing older is used.
+  ForgetDecodedBlocks();
   TextureGroup* group = RegisterTexture(source, flags);
   if (group && (flags & TextureLayoutMask) == TextureLayoutChain) UploadTexture(group);
+  ForgetDecodedBlocks();
   return group;
 }
 
@@ -192,11 +181,12 @@ TextureGroup* CD3DContext::AllocTextureGroup(Extent source, int32_t count, uint3
 
 bool CD3DContext::UploadTexture(TextureGroup* group) {
   if (!group || (group->Flags & TextureLayoutMask) != TextureLayoutChain) return false;
-  UploadWalk w = {this, group, {}, 0, false};
+  UploadWalk w = {this, group, {}, 0};
   if (!Device || !PlatformGetDeviceCaps(Device, &w.caps)) return false;
   if (group->Count == 0) return true;
-  WalkTextureEntries(group->Source, group->Flags, UploadEntry, &w);
-  return !w.stopped && w.slot >= group->Count;
+  SlotWalk walk = {group->Count, 0, 0, false, UploadImage, &w};
+  bool whole = WalkTextureSlots(group->Source, group->Flags, &walk);
+  return whole && walk.slot >= group->Count && w.failed == 0;
 }
 
 bool CD3DContext::ReleaseTextureSurfaces(TextureGroup* group) {
@@ -220,6 +210,7 @@ bool CD3DContext::RestoreTextures() {
   int32_t failures = 0;
   for (int32_t i = GroupHead; i >= 0; i = GroupPool[i].Next)
     if (!UploadTexture(&GroupPool[i])) ++failures;
+  ForgetDecodedBlocks();
   return failures == 0;
 }
 

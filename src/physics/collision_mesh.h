@@ -5,6 +5,7 @@
 
 #include "math/types.h"
 #include "physics/contact.h"
+#include "resource/data_fault.h"
 #include "resource/extent.h"
 
 /// Layout of the block: header fields (byte offsets).
@@ -22,7 +23,7 @@ inline constexpr int32_t MeshCellSize = 8;
 /// Layout of a polygon record (byte offsets from its start).
 inline constexpr int32_t PolygonNormalAt = 0;        ///< 3 x f32 unit plane normal
 inline constexpr int32_t PolygonDistAt = 12;         ///< f32: n . p + dist is p's distance
-inline constexpr int32_t PolygonFlagsAt = 28;        ///< u16; bit 0 the query's tested mark
+inline constexpr int32_t PolygonFlagsAt = 28;        ///< u16; not read (queries keep their own set)
 inline constexpr int32_t PolygonVertexCountAt = 30;  ///< u16 number of vertices
 /// Vertex i (x, y, z as f32) starts here; vertex 0 lies inside the first 32 bytes.
 inline constexpr int32_t PolygonVertexAt(int32_t i) { return 16 + 16 * i; }
@@ -31,9 +32,13 @@ inline constexpr int64_t PolygonRecordSize(int64_t count) { return 16 + 16 * cou
 /// Fewest vertices of a polygon.
 inline constexpr int32_t PolygonMinVertices = 3;
 
+/// Checks a collision-mesh block against its extent: false (with the fault in why) when any
+/// part of it lies outside the block or is malformed.
+bool CheckCollisionMesh(Extent block, DataFault* why);
+
 /// Checks a collision-mesh block against its extent and makes it the current field. False
 /// (with a failure note) when any part of it lies outside the block or is malformed; then no
-/// field is current. The block stays in use (and is written: the mark bits) while current.
+/// field is current. The block stays in use (it is only read) while current.
 bool SetCollisionMesh(Extent block);
 
 /// Forgets the current field: queries find nothing.

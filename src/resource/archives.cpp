@@ -20,18 +20,6 @@ constexpr TableEntry ResourceTable[ResourceIdCount] = {
     {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {1, 2}, {2, 1}, {2, 0},
 };
 
-/// True when the archive's offset table fits and every offset lies inside the file.
-bool ArchiveIsSound(const LoadedFile& file) {
-  Extent e = LoadedExtent(file);
-  int32_t n = ContainerCount(e);
-  if (n < 0) return false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (LoadU32(e.data + 4 + 4 * static_cast<int64_t>(i)) >= static_cast<uint32_t>(e.size))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetDataFolder(const char* folder) {
@@ -49,8 +37,9 @@ bool LoadArchives() {
     bool loaded =
         DataFilePath(ArchiveNames[i], path) && ReadWholeFile(path, 16, &Archives[i]) != nullptr;
     if (!loaded && !LastFailure()[0]) NoteFailure("the data folder's path is too long");
-    if (loaded && !ArchiveIsSound(Archives[i])) {
-      NoteFailure("%s is damaged: its entry table does not fit the file", path);
+    DataFault why = {};
+    if (loaded && !CheckContainer(LoadedExtent(Archives[i]), &why)) {
+      NoteFailure("%s is damaged: %s", path, why.text);
       FreeLoadedFile(&Archives[i]);
       loaded = false;
     }
@@ -75,6 +64,13 @@ int32_t FindResourceEntry(int32_t id, Extent* archive) {
   int32_t n = ContainerCount(e);
   if (n < 0 || t.entry >= n) return -1;
   return t.entry;
+}
+
+bool ResourceLocation(int32_t id, int32_t* archive, int32_t* entry) {
+  if (id < 0 || id >= ResourceIdCount) return false;
+  *archive = ResourceTable[id].archive;
+  *entry = ResourceTable[id].entry;
+  return true;
 }
 
 Extent GetResource(int32_t id) {

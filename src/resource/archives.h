@@ -13,6 +13,9 @@ inline constexpr int ResourceIdCount = 9;
 /// The archives' file names inside the data folder, in load order.
 inline constexpr const char* ArchiveNames[ArchiveCount] = {"ball.bin", "fld.bin", "common.bin"};
 
+/// The font image's file name inside the data folder.
+inline constexpr const char* FontFileName = "ascii8.tximlz";
+
 /// Longest path of a data file.
 inline constexpr int DataPathCapacity = 1024;
 
@@ -48,6 +51,9 @@ bool UnloadArchives();
 /// is known); -1 when the id is outside 0..8, its archive is not loaded or the entry is
 /// missing.
 int32_t FindResourceEntry(int32_t id, Extent* archive);
+
+/// Where a resource lives in the table: its archive (0..2) and entry; false outside 0..8.
+bool ResourceLocation(int32_t id, int32_t* archive, int32_t* entry);
 
 /// The resource's bytes, from its offset to the end of its archive; none when it has none.
 Extent GetResource(int32_t id);

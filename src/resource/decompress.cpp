@@ -2,6 +2,7 @@
 #include "resource/decompress.h"
 
 #include <cstdlib>
+#include <cstring>
 
 int32_t CompressedBlockSize(Extent block) {
   if (!ExtentHas(block, 0, 8)) return -1;
@@ -11,6 +12,7 @@ int32_t CompressedBlockSize(Extent block) {
 uint8_t* DecompressBlock(uint8_t* output, Extent block) {
   if (!ExtentHas(block, 0, 8)) return nullptr;
   int32_t size = LoadI32(block.data);
+  if (size > (static_cast<int64_t>(block.size) - 8) * DecodedBytesPerStreamByte) return nullptr;
   bool owned = output == nullptr;
   if (owned) {
     // One byte at least, so that an empty result is still a result.
@@ -19,11 +21,13 @@ uint8_t* DecompressBlock(uint8_t* output, Extent block) {
   }
   if (size <= 0) return output;
 
-  uint8_t ring[256] = {};
+  // The history ring holds the last 256 bytes written, zeros before the first: a copy from
+  // ring position p of the write position w reads the byte written 256 - p bytes back, so it
+  // is read from the output itself (zeros before its start), all at once when the copy does
+  // not reach into its own bytes.
   const uint8_t* in = block.data + 8;
   const uint8_t* end = block.data + block.size;
   int32_t j = 0;
-  unsigned w = 0;
   unsigned control = 0;
   int flagsLeft = 0;
   for (;;) {
@@ -37,13 +41,10 @@ uint8_t* DecompressBlock(uint8_t* output, Extent block) {
     --flagsLeft;
     if (!copy) {
       if (in >= end) break;
-      uint8_t b = *in++;
-      output[j++] = b;
-      ring[w] = b;
-      w = (w + 1) & 0xFF;
+      output[j++] = *in++;
     } else {
       if (end - in < 2) break;
-      unsigned p = in[0];
+      const int32_t back = 256 - in[0];
       int32_t length = in[1];
       in += 2;
       if (length == 0) {
@@ -52,11 +53,16 @@ uint8_t* DecompressBlock(uint8_t* output, Extent block) {
         in += 2;
       }
       if (static_cast<int64_t>(j) + length + 1 > size) break;  // a copy past the end: damaged
-      for (int32_t k = 0; k <= length; ++k) {
-        uint8_t b = ring[(w + p) & 0xFF];
-        output[j++] = b;
-        ring[w] = b;
-        w = (w + 1) & 0xFF;
+      int32_t count = length + 1;
+      int32_t from = j - back;
+      for (; from < 0 && count > 0; ++from, --count) output[j++] = 0;
+      // A copy reaching into its own bytes repeats the back bytes before it: the run written
+      // so far from the start of the copy is the pattern, twice as long after each step.
+      while (count > 0) {
+        const int32_t n = count < j - from ? count : j - from;
+        std::memcpy(output + j, output + from, static_cast<size_t>(n));
+        j += n;
+        count -= n;
       }
     }
     if (j == size) return output;

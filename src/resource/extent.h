@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "resource/data_fault.h"
+
 /// Bytes [data, data + size). data is none (and size 0) for "no block".
 struct Extent {
   uint8_t* data;
@@ -48,3 +50,12 @@ int32_t ContainerCount(Extent container);
 /// Entry i of a container, reaching to the container's end (entries store no size); none when
 /// the container is damaged, i is not below its count, or the offset is not inside it.
 Extent ContainerEntry(Extent container, int32_t i);
+
+/// Checks a container's table as the start-up check reads it: a count of 0 or more, its
+/// offsets inside the bytes, and every offset past the table and inside the bytes. False with
+/// the fault in why.
+bool CheckContainer(Extent container, DataFault* why);
+
+/// Entry i of a container, ending where the next entry in the bytes starts (or at the
+/// container's end): the bytes that belong to it alone. None as for ContainerEntry.
+Extent ContainerEntryBounded(Extent container, int32_t i);

@@ -53,6 +53,11 @@ struct BankRecord {
 /// gives -1.
 int32_t ParseWave(Extent image, uint8_t** samples, AudioFormat* format);
 
+/// Checks a sound bank as loading it reads it, before any device exists: its table (an empty
+/// bank is a bank), at most one sound a voice, and every sound a RIFF WAVE image with samples
+/// in a playable format. False with the fault in why.
+bool CheckSoundBank(Extent bank, DataFault* why);
+
 /// The sound system. One static instance exists (the application's GetSoundSystem).
 class CSoundSystem {
  public:

@@ -97,7 +97,9 @@ TEST_F(MainLoopTest, StartUpFailuresNameWhatFailedAndExitWithOne) {
   for (const auto& c : cases) {
     HeadlessReset();
     c.inject();
-    ScopedDirectory here(EmptyDirectory(c.name));
+    // The data is checked before anything else starts: the other steps run on good data.
+    const bool data = std::string(c.name) != "data";
+    ScopedDirectory here(data ? DataCopy(c.name) : EmptyDirectory(c.name));
     std::string err;
     EXPECT_EQ(RunMain(&err), 1) << c.name;
     EXPECT_EQ(err, c.message);
@@ -121,7 +123,8 @@ TEST_F(MainLoopTest, AMissingOrDamagedDataFileIsNamed) {
     std::string err;
     HeadlessReset();
     EXPECT_EQ(RunMain(&err), 1);
-    EXPECT_EQ(err, "kulo01: data/fld.bin is damaged: its entry table does not fit the file\n");
+    EXPECT_EQ(err,
+              "kulo01: data/fld.bin is damaged: its table of 4 entries does not fit its 6 bytes\n");
   }
 }
 

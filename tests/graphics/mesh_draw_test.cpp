@@ -209,6 +209,18 @@ TEST_F(MeshDrawTest, ADamagedMeshDrawsWhatLiesInsideAndStops) {
   PutU32(zeroSize, places[0].start, 0);
   Bytes manyBatches = whole;
   PutU32(manyBatches, 8, 0x7FFFFFFF);
+  // What no device draws, or what the highlight pass would write into, is refused by drawing
+  // and validation alike.
+  Bytes noPosition = whole;
+  PutU16(noPosition, places[1].start + 4, FvfNormal | FvfTex1);
+  Bytes overCommands = whole;
+  PutU16(overCommands, places[1].start + 14, 1);
+  Bytes wideNormal = whole;
+  wideNormal[places[1].start + places[1].highlight + 7] = 24;
+  Bytes narrowStride = whole;
+  PutU16(narrowStride, places[1].start + places[1].highlight + 4, 16);
+  Bytes intoNext = whole;
+  PutU16(intoNext, places[0].start + 12, 4);  // the first batch's strip runs into the second
   const Case cases[] = {
       {"cut in the second batch's vertices", cutInVertices, 1},
       {"cut in the second batch's header", cutInHeader, 1},
@@ -216,8 +228,13 @@ TEST_F(MeshDrawTest, ADamagedMeshDrawsWhatLiesInsideAndStops) {
       {"highlight stride past the end", wideStride, 1},
       {"negative vertex count", negativeCount, 1},
       {"vertices far outside", farVertices, 1},
-      {"a batch size that goes nowhere", zeroSize, 1},
+      {"a batch size that goes nowhere", zeroSize, 0},
       {"more batches than bytes", manyBatches, 2},
+      {"a vertex format without a position", noPosition, 1},
+      {"vertices over the batch's own commands", overCommands, 1},
+      {"a highlight normal outside the vertex", wideNormal, 1},
+      {"a highlight stride other than the vertex size", narrowStride, 1},
+      {"vertices that run into the next batch", intoNext, 0},
   };
   for (const Case& k : cases) {
     Placed mesh(k.bytes);

@@ -343,7 +343,7 @@ TEST_F(TextureTableTest, EightBitImagesAreConvertedWithoutPaletteSupport) {
   EXPECT_FALSE(ctx->UploadTexture(g));
 }
 
-TEST_F(TextureTableTest, PaletteFailureEndsTheEntry) {
+TEST_F(TextureTableTest, APaletteFailureSpoilsOnlyItsOwnImage) {
   HeadlessFailPalette(true);
   ASSERT_TRUE(Start());
   Placed placed(ImageChain({Palettised(), Solid32(1, 1, 0)}));
@@ -351,7 +351,8 @@ TEST_F(TextureTableTest, PaletteFailureEndsTheEntry) {
   ASSERT_NE(g, nullptr);
   EXPECT_FALSE(ctx->UploadTexture(g));
   EXPECT_NE(g->Slots[0].Surface, nullptr);  // made before its palette failed
-  EXPECT_EQ(g->Slots[1].Surface, nullptr);
+  EXPECT_EQ(g->Slots[0].Palette, nullptr);
+  EXPECT_NE(g->Slots[1].Surface, nullptr) << "the next image still gets its own slot";
 }
 
 TEST_F(TextureTableTest, AFailedLockLeavesAnUnfilledSurfaceAndTheWalkGoesOn) {
@@ -412,16 +413,31 @@ TEST_F(TextureTableTest, DamagedSourcesFailCleanly) {
   EXPECT_EQ(ctx->SlotsUsed, 0);
 }
 
-TEST_F(TextureTableTest, AnImageWhosePixelsLieOutsideLeavesItsSlotEmpty) {
+TEST_F(TextureTableTest, AnImageWhosePixelsLieOutsideLeavesOnlyItsOwnSlotEmpty) {
   ASSERT_TRUE(Start());
-  Bytes chain = ImageChain({Solid32(2, 2, 0xFFFFFFFF), Solid32(2, 2, 0xFFFFFFFF)});
+  Bytes chain = ImageChain({Solid32(2, 2, 0xFFFFFFFF), Solid32(3, 3, 0xFFFFFFFF)});
   PutU16(chain, 4, 300);  // the first image claims 300 x 2 pixels
   Placed placed(chain);
   TextureGroup* g = ctx->CreateTexture(placed.extent(), 1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Count, 2);
   EXPECT_EQ(g->Slots[0].Surface, nullptr);
+  ASSERT_NE(g->Slots[1].Surface, nullptr) << "the second image keeps its own slot";
+  EXPECT_EQ(DescOf(g->Slots[1].Surface).width, 3);
   EXPECT_FALSE(ctx->UploadTexture(g));
+
+  // In an archive, a damaged image of entry 0 leaves the next entry's images in their slots.
+  Bytes first = ImageChain({Solid32(2, 2, 0xFFFFFFFF), Solid32(2, 2, 0xFFFFFFFF)});
+  PutU16(first, 6, 500);
+  Placed archive(Container({first, ImageChain({Solid32(5, 5, 0xFFFFFFFF)})}));
+  g = ctx->CreateTexture(archive.extent(), 0x201);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Count, 3);
+  EXPECT_EQ(g->Slots[0].Surface, nullptr);
+  ASSERT_NE(g->Slots[1].Surface, nullptr);
+  EXPECT_EQ(DescOf(g->Slots[1].Surface).width, 2);
+  ASSERT_NE(g->Slots[2].Surface, nullptr);
+  EXPECT_EQ(DescOf(g->Slots[2].Surface).width, 5);
   int32_t images = 0;
   EXPECT_FALSE(ValidateTextureSource(placed.extent(), 1, &images));
 
@@ -449,6 +465,25 @@ TEST_F(TextureTableTest, ValidationAcceptsGoodSourcesAndCountsTheirImages) {
       },
       &visited));
   EXPECT_EQ(visited, 3);
+}
+
+TEST_F(TextureTableTest, ACheckKeepsNothingThatLaterBytesAtTheSamePlaceWouldBeTakenFor) {
+  // The start-up check reads the data, which is then freed and loaded again, perhaps at the
+  // same address: what is uploaded from there must come from the bytes there now.
+  ASSERT_TRUE(Start());
+  const Bytes first = Compress(ImageChain({Solid32(2, 1, 0xFF000011)}));
+  const Bytes second = Compress(ImageChain({Solid32(2, 1, 0xFF000022)}));
+  ASSERT_EQ(first.size(), second.size());
+  Placed placed(first);
+  TextureGroup* g = ctx->CreateTexture(placed.extent(), 0x101);
+  ASSERT_NE(g, nullptr);
+  int32_t images = 0;
+  ASSERT_TRUE(ValidateTextureSource(placed.extent(), 0x101, &images));
+  std::memcpy(placed.data(), second.data(), second.size());
+  ASSERT_TRUE(ctx->ReleaseTextureSurfaces(g));
+  ASSERT_TRUE(ctx->UploadTexture(g));
+  ASSERT_NE(g->Slots[0].Surface, nullptr);
+  EXPECT_EQ(PixelAt(g->Slots[0].Surface, 0, 0), 0xFF000022u);
 }
 
 TEST_F(TextureTableTest, ModeSwitchesReleaseAndRestoreTextureSurfaces) {

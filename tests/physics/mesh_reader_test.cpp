@@ -1,5 +1,11 @@
 // The collision-mesh reader refuses a block that a query would read outside of, naming what
 // is wrong, and leaves no field behind.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -9,6 +15,31 @@
 #include "platform/headless/headless.h"
 
 namespace {
+
+/// A copy of bytes in memory that can only be read (false when the system gives none).
+bool ReadOnlyCopy(const std::vector<uint8_t>& bytes, void** page) {
+#ifdef _WIN32
+  *page = VirtualAlloc(nullptr, bytes.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!*page) return false;
+  std::memcpy(*page, bytes.data(), bytes.size());
+  DWORD was = 0;
+  return VirtualProtect(*page, bytes.size(), PAGE_READONLY, &was) != 0;
+#else
+  *page = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (*page == MAP_FAILED) return false;
+  std::memcpy(*page, bytes.data(), bytes.size());
+  return mprotect(*page, bytes.size(), PROT_READ) == 0;
+#endif
+}
+
+void FreeCopy(void* page, size_t size) {
+#ifdef _WIN32
+  (void)size;
+  VirtualFree(page, 0, MEM_RELEASE);
+#else
+  munmap(page, size);
+#endif
+}
 
 constexpr CullPlane NoPlane = {{0, 0, 0}, 0.0f};
 
@@ -98,6 +129,21 @@ TEST(MeshReader, RefusesDamagedMeshes) {
        "runs past the end"},
       {"last vertex cut", [](MeshFixture& m) { m.image.bytes.resize(m.image.bytes.size() - 5); },
        "polygon at offset"},
+      {"cell table over the header", [](MeshFixture& m) { PutU32(m.image.bytes, 0, 8); },
+       "the cell table at offset 8 overlaps the header"},
+      {"list inside the cell table",
+       [](MeshFixture& m) {
+         PutU32(m.image.bytes, m.image.cellTableOffset, m.image.cellTableOffset);
+       },
+       "overlaps the header or the cell table"},
+      {"normal of no length",
+       [](MeshFixture& m) {
+         for (int i = 0; i < 3; ++i) PutF32(m.image.bytes, m.image.polygonOffsets[0] + 4 * i, 0);
+       },
+       "has a normal that is not of unit length"},
+      {"vertex not a number",
+       [](MeshFixture& m) { PutF32(m.image.bytes, m.image.polygonOffsets[1] + 36, NAN); },
+       "a number that is not finite"},
   };
   for (const Case& k : cases) {
     HeadlessReset();
@@ -115,6 +161,24 @@ TEST(MeshReader, RefusesDamagedMeshes) {
   ClearFailure();
   EXPECT_FALSE(SetCollisionMesh(Extent{nullptr, 0}));
   EXPECT_NE(std::strstr(LastFailure(), "collision mesh"), nullptr);
+}
+
+TEST(MeshReader, QueriesOnlyReadTheBlock) {
+  // A query writes nothing into the block: a mark written there could land on bytes another
+  // record reads. In read-only memory the queries run as before.
+  HeadlessReset();
+  MeshFixture mesh = GoodMesh();
+  const size_t size = mesh.image.bytes.size();
+  void* page = nullptr;
+  ASSERT_TRUE(ReadOnlyCopy(mesh.image.bytes, &page));
+  ASSERT_TRUE(SetCollisionMesh(Extent{static_cast<uint8_t*>(page), static_cast<int32_t>(size)}));
+  Contact c = {};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(HitChkSphereMesh({1, 2, 1}, {1, 0, 1}, 0.5f, &c, nullptr, NoPlane));
+    EXPECT_EQ(c.polygon, static_cast<uint8_t*>(page) + mesh.image.polygonOffsets[1]);
+  }
+  ClearCollisionMesh();
+  FreeCopy(page, size);
 }
 
 TEST(MeshReader, TheUnreadBytesBehindTheLastVertexMayBeMissing) {

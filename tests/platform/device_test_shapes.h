@@ -16,12 +16,12 @@ struct ScreenVertex {
   float u, v;
 };
 
-struct ColourVertex {
+struct ClipVertex {
   float x, y, z;
   uint32_t diffuse;
   float u, v;
 };
-inline constexpr uint32_t ColourVertexFormat = FvfXyz | FvfDiffuse | FvfTex1;
+inline constexpr uint32_t ClipVertexFormat = FvfXyz | FvfDiffuse | FvfTex1;
 
 /// A screen quad in strip order: top-left, top-right, bottom-left, bottom-right (clockwise
 /// on the screen, y down).
@@ -35,8 +35,8 @@ inline std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, floa
 
 /// The same quad as transformed vertices, given in target pixels and turned into clip
 /// coordinates for identity world, view and projection.
-inline std::array<ColourVertex, 4> ClipQuad(float x0, float y0, float x1, float y1, float z,
-                                            uint32_t colour) {
+inline std::array<ClipVertex, 4> ClipQuad(float x0, float y0, float x1, float y1, float z,
+                                          uint32_t colour) {
   auto cx = [](float x) { return x / (TargetSize / 2.0f) - 1.0f; };
   auto cy = [](float y) { return 1.0f - y / (TargetSize / 2.0f); };
   return {{{cx(x0), cy(y0), z, colour, 0, 0},

@@ -1,6 +1,5 @@
 // Pixel tests of the OpenGL 3D device, rendered off-screen: the tests every real device passes
 // (shared_device_tests.h), and frames read back and written as pictures.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,25 +9,6 @@
 #include <cstring>
 
 #include "platform/gl_fixture.h"
-
-// Mesa and libdbus keep a few allocations until exit and are unloaded by SDL before
-// LeakSanitizer looks; keep them loaded so that their leaks can be told apart from ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libgallium\n";
-}
-
-namespace {
-
-struct KeepGlLibraries {
-  KeepGlLibraries() {
-    const char* names[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
-                           "libdbus-1.so.3", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
-    for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  }
-} KeepLibraries;
-
-}  // namespace
 
 using DeviceTarget = GlTarget;
 #include "platform/shared_device_tests.h"

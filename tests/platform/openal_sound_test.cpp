@@ -155,6 +155,32 @@ TEST_F(OpenalSound, OverlappingRequestsPlayTogether) {
   EXPECT_NEAR(Rms(0) / one, 2.0, 0.05);
 }
 
+// Released buffers' OpenAL sources serve the next buffers: a bank loaded again after placed,
+// quieter, faster duplicates were released plays as a new one, centred, unpitched, at full
+// volume.
+TEST_F(OpenalSound, BuffersOnReleasedSourcesPlayAsNewOnes) {
+  Voice* master = sound->Play(0, 0);
+  ASSERT_NE(master, nullptr);
+  sound->Update();
+  Render(4096);
+  const double one = Rms(0);
+  const Vec3 right = {5, 0, 0};
+  for (int i = 0; i < 2; ++i) {
+    Voice* placed = sound->PlayAt(0, i, &right, nullptr, 0.25f, 2.0f);
+    ASSERT_NE(placed, nullptr);
+  }
+  sound->Update();
+  Render(4096);
+  sound->ReleaseBank(0);
+  ASSERT_EQ(sound->LoadBank(Extent{bank.data(), static_cast<int32_t>(bank.size())}, 0), 2);
+  ASSERT_NE(sound->Play(0, 0), nullptr);
+  sound->Update();
+  Render(8820);
+  EXPECT_NEAR(Crossings(), 88, 2);
+  EXPECT_NEAR(Rms(0) / Rms(1), 1.0, 0.05);
+  EXPECT_NEAR(Rms(0) / one, 1.0, 0.05);
+}
+
 TEST(OpenalFallback, WithoutASoundCardTheGameStillHasASilentDevice) {
   AudioUseLoopback(false);
   std::vector<uint8_t> bank = WriteSoundBank({Sine(441, 0.05)});

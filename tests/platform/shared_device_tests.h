@@ -52,8 +52,8 @@ class DevicePixels : public ::testing::Test {
     return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfScreenVertex, quad.data(), 4,
                                  0);
   }
-  bool Draw(const std::array<ColourVertex, 4>& quad) {
-    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ColourVertexFormat, quad.data(), 4,
+  bool Draw(const std::array<ClipVertex, 4>& quad) {
+    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ClipVertexFormat, quad.data(), 4,
                                  0);
   }
   /// A pixel of the frame drawn so far (the scene is ended to read it and begun again).

@@ -133,17 +133,24 @@ TEST_F(ArchivesTest, DamagedTablesAreRefused) {
   std::memset(huge_count.data(), 0x7F, 4);
   Bytes negative_count = Archive(1, 4);
   std::memset(negative_count.data(), 0xFF, 4);
+  Bytes in_table = Archive(1, 4);
+  in_table[4 + 4 * 1] = 12;  // entry 1 would start at entry 2's offset
+  in_table[4 + 4 * 1 + 1] = 0;
   struct Case {
     const char* name;
     Bytes fld;
+    const char* fault;
   };
-  const Case cases[] = {{"offset at the end", past_end},
-                        {"offset far past the end", huge_offset},
-                        {"table longer than the file", table_too_long},
-                        {"huge count", huge_count},
-                        {"negative count", negative_count},
-                        {"shorter than the count", Bytes{1, 0}},
-                        {"empty file", Bytes{}}};
+  const Case cases[] = {
+      {"offset at the end", past_end, "entry 2 starts at 36, past its 36 bytes"},
+      {"offset far past the end", huge_offset, "entry 3 starts at 4294967295, past its 36 bytes"},
+      {"offset inside the table", in_table, "entry 1 starts at 12, inside the entry table"},
+      {"table longer than the file", table_too_long,
+       "its table of 4 entries does not fit its 18 bytes"},
+      {"huge count", huge_count, "its table of 2139062143 entries does not fit its 36 bytes"},
+      {"negative count", negative_count, "its entry count is -1"},
+      {"shorter than the count", Bytes{1, 0}, "it is shorter than its entry count"},
+      {"empty file", Bytes{}, "it is shorter than its entry count"}};
   for (const Case& c : cases) {
     HeadlessReset();
     ClearFailure();
@@ -152,7 +159,7 @@ TEST_F(ArchivesTest, DamagedTablesAreRefused) {
     EXPECT_FALSE(LoadArchives()) << c.name;
     EXPECT_TRUE(NoneLoaded()) << c.name;
     EXPECT_EQ(HeadlessOpenedFiles(), "data/ball.bin\ndata/fld.bin\n") << c.name;
-    EXPECT_STREQ(LastFailure(), "data/fld.bin is damaged: its entry table does not fit the file")
+    EXPECT_EQ(std::string(LastFailure()), std::string("data/fld.bin is damaged: ") + c.fault)
         << c.name;
   }
 

@@ -75,6 +75,8 @@ TEST(DecompressBlock, DecodesWellFormedStreams) {
       {"copy from 256 back", 260, far_stream, far_back},
       // A copy at the very start reads the ring's initial zeros.
       {"zero ring", 3, {0x80, 0x10, 0x02}, Repeat(0x00, 3)},
+      // A copy from before the start into the first bytes, then into its own.
+      {"zeros, then written bytes", 6, {0x20, 'a', 'b', 0xFD, 0x03}, {'a', 'b', 0, 'a', 'b', 0}},
   };
   for (const DecodeCase& c : cases) {
     bool ok = false;
@@ -113,6 +115,37 @@ TEST(DecompressBlock, DamagedStreamsFail) {
     Decode(c.size, c.stream, &ok);
     EXPECT_FALSE(ok) << c.name;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its runtime defines them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+size_t LargestAllocation = 0;
+void NoteAllocation(const volatile void*, size_t size) {
+  if (size > LargestAllocation) LargestAllocation = size;
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+TEST(DecompressBlock, ADecodedSizeBeyondWhatTheStreamCanGiveIsRefusedBeforeAllocating) {
+  // Eight long copies of 65536 bytes in one group: 33 bytes of stream give 524288 bytes, close
+  // to the most a stream can give.
+  Bytes most = {0xFF};
+  for (int i = 0; i < 8; ++i) most.insert(most.end(), {0xFF, 0x00, 0xFF, 0xFF});
+  bool ok = false;
+  EXPECT_EQ(Decode(8 * 65536, most, &ok).size(), 8u * 65536u);
+  EXPECT_TRUE(ok);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+  for (int32_t claim : {0x7FFFFFFF, static_cast<int32_t>(33 * DecodedBytesPerStreamByte + 1)}) {
+    LargestAllocation = 0;
+    Decode(claim, most, &ok);
+    EXPECT_FALSE(ok) << claim;
+    EXPECT_LT(LargestAllocation, 4096u) << claim;
+  }
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+#endif
 }
 
 TEST(DecompressBlock, CallersBufferIsUsedAndNeverFreed) {

@@ -9,75 +9,31 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/replay.h"
+#include "app/sim/sim_figures.h"
 #include "app/sim/sim_frames.h"
 #include "app/sim/sim_options.h"
+#include "app/sim/sim_run.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/sim_trace.h"
-#include "graphics/d3d_context.h"
 #include "platform/failure.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/headless_device.h"
 #include "platform/platform_file.h"
-#include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
-#include "sound/sound_system.h"
 
 namespace {
 
 int Fail(int status, const std::string& what) {
-  std::fprintf(stderr, "kulo01-sim: %s\n", what.c_str());
+  // Every part of the line is already bounded; nothing unprintable reaches the terminal.
+  std::fprintf(stderr, "kulo01-sim: %s\n", Shown(what, 2048).c_str());
   return status;
 }
 
-/// Hands every waiting message to the window procedure, as the main loop does. False when
-/// the quit message came: the window has been closed and the game shut down.
-bool DrainMessages() {
-  Message message = {};
-  while (PlatformPeekMessage(&message)) {
-    if (message.kind == MessageKind::Quit) return false;
-    PlatformDispatchMessage(&message);
-  }
-  return true;
-}
-
-/// What the script's header says of the machine, with the command line's word first.
-struct Machine {
-  int32_t desktopWidth, desktopHeight;
-  std::vector<SurfaceDesc> modes;  ///< the display-mode list; empty: the headless default
-  int32_t clientWidth = 0, clientHeight = 0;  ///< the client area after start-up; 0: the game's
-  int64_t endTick = -1;                       ///< the script's end line, -1 when none
-};
-
-Machine MachineOf(const SimOptions& options, const std::vector<ScriptEvent>& events) {
-  Machine m = {options.desktopWidth, options.desktopHeight, {},
-               options.clientWidth,  options.clientHeight,  -1};
-  for (const ScriptEvent& e : events) {
-    if (e.kind == ScriptKind::Desktop && !options.desktopGiven) {
-      m.desktopWidth = e.width;
-      m.desktopHeight = e.height;
-    } else if (e.kind == ScriptKind::Mode) {
-      m.modes.push_back(HeadlessModeDesc(e.width, e.height, e.bits));
-    } else if (e.kind == ScriptKind::Client && options.clientWidth == 0) {
-      m.clientWidth = e.width;
-      m.clientHeight = e.height;
-    } else if (e.kind == ScriptKind::End) {
-      m.endTick = e.tick;
-    }
-  }
-  return m;
-}
-
-/// Delivers one event of a tick. False when the window has been closed.
-bool Deliver(const ScriptEvent& e) {
-  if (e.message.kind == MessageKind::Size) {
-    if (PlatformWindow* window = HeadlessWindow())
-      DeliverClientSize(window, e.message.width, e.message.height);
-  } else {
-    HeadlessPostMessage(e.message);
-  }
-  return DrainMessages();
+/// The line for a trace that could not be written to path (empty: standard output); error is
+/// the errno of the failure, 0 when none is known.
+std::string TraceWriteFailure(const std::string& path, int error) {
+  std::string line = "cannot write the trace to " + (path.empty() ? "standard output" : path);
+  if (error != 0) line += std::string(": ") + std::strerror(error);
+  return line;
 }
 
 }  // namespace
@@ -99,22 +55,30 @@ int main(int argc, char** argv) {
   std::vector<ScriptEvent> events;
   if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error))
     return Fail(2, error);
-  const Machine machine = MachineOf(options, events);
+  const SimMachine machine = SimMachineOf(options, events);
   // A recording runs to its end unless told otherwise.
   const int64_t ticks =
       options.ticksGiven || machine.endTick < 0 ? options.ticks : machine.endTick + 1;
 
-  TraceWriter trace = {stdout, {}};
+  static TraceWriter trace = {stdout, {}};
   if (!options.tracePath.empty()) {
     trace.out = std::fopen(options.tracePath.c_str(), "wb");
     if (!trace.out)
       return Fail(2, "cannot create the trace " + options.tracePath + ": " + std::strerror(errno));
   }
-  auto closeTrace = [&trace]() {
+  auto closeTrace = []() {
     bool ok = std::fflush(trace.out) == 0 && std::ferror(trace.out) == 0;
     if (trace.out != stdout) ok = std::fclose(trace.out) == 0 && ok;
     trace.out = nullptr;
     return ok;
+  };
+  // The first write that fails ends the run: nothing after it could reach the trace.
+  auto traceFailed = [&options, &closeTrace]() {
+    const int cause = errno;
+    AppShutdown();
+    CloseFrames();
+    closeTrace();
+    return Fail(1, TraceWriteFailure(options.tracePath, cause));
   };
 
   // The game's data files are read from the given folder, or from the one the search finds.
@@ -125,51 +89,44 @@ int main(int argc, char** argv) {
   }
   SetDataFolder(folder.c_str());
 
-  HeadlessReset();
-  HeadlessSetDesktopSize(machine.desktopWidth, machine.desktopHeight);
-  if (!machine.modes.empty())
-    HeadlessSetDisplayModes(machine.modes.data(), static_cast<int>(machine.modes.size()));
+  SimPrepareMachine(machine);
   const bool frames = !options.framesDir.empty();
   int status = 0;
   if (frames && !OpenFrames(options.framesDir, &error, &status)) {
     closeTrace();
     return Fail(status, error);
   }
-  if (!AppStart()) {
+  if (!SimStartGame(machine)) {
     closeTrace();
     CloseFrames();
     const char* what = LastFailure();
     return Fail(1, what[0] ? what : "start-up failed");
   }
-  if (machine.clientWidth > 0 && HeadlessWindow())
-    SetClientArea(HeadlessWindow(), machine.clientWidth, machine.clientHeight);
 
-  CD3DContext* context = GetD3DContext();
+  RunFigures figures = {ResidentKb(), 0, 0, 0, 0, 0, 0};
   size_t next = 0;
   for (int64_t tick = 0; tick < ticks && error.empty(); ++tick) {
-    // Every tick runs on time: one period after the one before, found due as the loop finds it.
-    HeadlessAdvanceCounter(context->Clock.Period);
-    context->Clock.TicksDue();
-    bool open = DrainMessages();
-    bool ended = false;
-    for (; open && !ended && next < events.size() && events[next].tick == tick; ++next) {
-      if (events[next].kind == ScriptKind::End) ended = true;
-      if (events[next].kind == ScriptKind::Message) open = Deliver(events[next]);
-    }
-    if (ended || !open || AppRunTick() < 0) {
-      WriteEndedLine(&trace, tick);
+    if (!SimRunTick(events, &next, tick)) {
+      if (!WriteEndedLine(&trace, tick)) return traceFailed();
       break;
     }
-    GetSoundSystem()->Update();
-    WriteTickLine(&trace, tick);
+    if (!WriteTickLine(&trace, tick)) return traceFailed();
+    NoteTickFigures(&figures);
     if (frames && tick % options.every == 0) WriteFrame(tick, &error);
   }
+  figures.residentEndKb = ResidentKb();
   AppShutdown();
   CloseFrames();
-  if (!closeTrace()) {
-    return Fail(1, "cannot write the trace to " +
-                       (options.tracePath.empty() ? "standard output" : options.tracePath));
+  if (!options.figuresPath.empty()) {
+    std::FILE* out = std::fopen(options.figuresPath.c_str(), "w");
+    if (out) WriteRunFigures(out, figures);
+    if (!out || std::fclose(out) != 0) {
+      closeTrace();
+      return Fail(1, "cannot write the figures to " + Shown(options.figuresPath, ShownPathChars));
+    }
   }
+  errno = 0;
+  if (!closeTrace()) return Fail(1, TraceWriteFailure(options.tracePath, errno));
   if (!error.empty()) return Fail(1, error);
   return 0;
 }

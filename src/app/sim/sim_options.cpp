@@ -2,6 +2,22 @@
 #include "app/sim/sim_options.h"
 
 #include <cstring>
+#include <vector>
+
+#include "platform/failure.h"
+
+std::string Shown(const std::string& text, size_t maxChars) {
+  std::vector<char> out(4 * maxChars + 8);
+  EscapeText(text.data(), text.size(), maxChars, out.data(), out.size());
+  return out.data();
+}
+
+std::string Quoted(const std::string& token) {
+  std::string quoted(1, '\'');
+  quoted += Shown(token, QuotedChars);
+  quoted += '\'';
+  return quoted;
+}
 
 bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out) {
   const char* p = text;
@@ -51,8 +67,8 @@ bool TakeNumber(int argc, char** argv, int* i, const char* option, const char* w
   }
   value = argv[++*i];
   if (!ParseInteger(value, min, max, out)) {
-    *error = std::string(option) + ": '" + value + "' is not " + what + " (" + std::to_string(min) +
-             " to " + std::to_string(max) + ")";
+    *error = std::string(option) + ": " + Quoted(value) + " is not " + what + " (" +
+             std::to_string(min) + " to " + std::to_string(max) + ")";
     return false;
   }
   return true;
@@ -83,6 +99,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
     } else if (std::strcmp(arg, "--trace") == 0) {
       if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
       out->tracePath = value;
+    } else if (std::strcmp(arg, "--figures") == 0) {
+      if (!TakeValue(argc, argv, &i, "a file", &value, error)) return false;
+      out->figuresPath = value;
     } else if (std::strcmp(arg, "--desktop") == 0) {
       int64_t w = 0, h = 0;
       if (!TakeNumber(argc, argv, &i, arg, "a width and a height", 1, 65535, &w, error) ||
@@ -105,7 +124,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
       out->clientWidth = static_cast<int32_t>(w);
       out->clientHeight = static_cast<int32_t>(h);
     } else {
-      *error = std::string("unknown option '") + arg + "' (try --help)";
+      *error = "unknown option " + Quoted(arg) + " (try --help)";
       return false;
     }
   }
@@ -119,6 +138,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
 const char* SimUsage() {
   return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
          "                  [--desktop W H] [--size W H] [--frames DIR [--every K]]\n"
+         "                  [--figures FILE]\n"
          "\n"
          "Runs the game's own start-up and tick code without a window, a clock or sound output,\n"
          "one tick at a time, and writes the state after every tick as one JSON object a line.\n"
@@ -140,6 +160,9 @@ const char* SimUsage() {
          "                  DIR/frame-NNNNNN.png (NNNNNN the tick). The frame is the back buffer:\n"
          "                  the client area, or the display mode after a full-screen pick.\n"
          "  --every K       (with --frames) K, default 1\n"
+         "  --figures FILE  after the run, one JSON line of figures: resident memory after\n"
+         "                  start-up and after the last tick, the most balls, particles and\n"
+         "                  voices in use at once, with their capacities\n"
          "  --help, --version\n"
          "\n"
          "The trace is the same with and without --frames. Time: every tick runs on time, one\n"

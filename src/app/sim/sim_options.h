@@ -11,6 +11,7 @@ struct SimOptions {
   bool ticksGiven = false;      ///< --ticks was given (a script's end line sets them otherwise)
   std::string scriptPath;       ///< input events; empty: none
   std::string tracePath;        ///< where the JSON lines go; empty: standard output
+  std::string figuresPath;      ///< where the run's figures go; empty: nowhere
   int32_t desktopWidth = 1920;  ///< the headless desktop size
   int32_t desktopHeight = 1080;
   bool desktopGiven = false;  ///< --desktop was given (it wins over a script's desktop line)
@@ -25,6 +26,16 @@ struct SimOptions {
 /// Reads a whole decimal integer (optional '-', digits only) within [min, max]. False for
 /// anything else, an empty text or a value out of range.
 bool ParseInteger(const char* text, int64_t min, int64_t max, int64_t* out);
+
+/// Longest path an error line shows.
+inline constexpr size_t ShownPathChars = 200;
+
+/// text as an error line shows it: at most maxChars bytes, non-printing bytes escaped
+/// (EscapeText).
+std::string Shown(const std::string& text, size_t maxChars);
+
+/// A token as an error line quotes it: 'token', cut to a few dozen characters.
+std::string Quoted(const std::string& token);
 
 /// Parses the arguments. False with a one-line reason in *error (without the program name).
 bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/sim/sim_options.h"
+#include "platform/failure.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<std::string> Fields(const std::string& line) {
 bool ParseSize(const std::string& field, int32_t* out, std::string* why) {
   int64_t v = 0;
   if (!ParseInteger(field.c_str(), 1, SizeMax, &v)) {
-    *why = "bad size '" + field + "' (a whole number from 1 to 65535)";
+    *why = "bad size " + Quoted(field) + " (a whole number from 1 to 65535)";
     return false;
   }
   *out = static_cast<int32_t>(v);
@@ -87,13 +88,13 @@ bool ParseHeader(const std::vector<std::string>& f, const HeaderName& header, Sc
   if (header.values == 3) {
     int64_t bits = 0;
     if (!ParseInteger(f[3].c_str(), 8, 32, &bits) || bits % 8 != 0) {
-      *why = "bad depth '" + f[3] + "' (8, 16, 24 or 32 bits per pixel)";
+      *why = "bad depth " + Quoted(f[3]) + " (8, 16, 24 or 32 bits per pixel)";
       return false;
     }
     event->bits = static_cast<int32_t>(bits);
   }
   if (f.size() > 1 + header.values) {
-    *why = "unexpected '" + f[1 + header.values] + "' after the " + f[0];
+    *why = "unexpected " + Quoted(f[1 + header.values]) + " after the " + f[0];
     return false;
   }
   return true;
@@ -103,12 +104,12 @@ bool ParseHeader(const std::vector<std::string>& f, const HeaderName& header, Sc
 bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::string* why) {
   int64_t tick = 0;
   if (!ParseInteger(f[0].c_str(), 0, INT64_MAX, &tick)) {
-    *why = "bad tick '" + f[0] + "'";
+    *why = "bad tick " + Quoted(f[0]);
     return false;
   }
   event->tick = tick;
   if (f.size() < 2) {
-    *why = "tick " + f[0] + " has no event";
+    *why = "tick " + Shown(f[0], QuotedChars) + " has no event";
     return false;
   }
   const std::string& name = f[1];
@@ -124,7 +125,7 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     for (int i = 0; i < 2; ++i) {
       int64_t* v = i == 0 ? &x : &y;
       if (!ParseInteger(f[2 + i].c_str(), CoordinateMin, CoordinateMax, v)) {
-        *why = "bad coordinate '" + f[2 + i] + "' (a whole number from -32768 to 32767)";
+        *why = "bad coordinate " + Quoted(f[2 + i]) + " (a whole number from -32768 to 32767)";
         return false;
       }
     }
@@ -134,14 +135,14 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     used = 4;
   } else if (name == "keydown" || name == "keyup") {
     if (f.size() < 3) {
-      *why = "'" + name + "' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
+      *why = Quoted(name) + " needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
       return false;
     }
     const KeyName* found = nullptr;
     for (const KeyName& k : Keys)
       if (f[2] == k.name) found = &k;
     if (!found) {
-      *why = "unknown key '" + f[2] + "' (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
+      *why = "unknown key " + Quoted(f[2]) + " (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
       return false;
     }
     m.kind = name == "keydown" ? MessageKind::KeyDown : MessageKind::KeyUp;
@@ -154,7 +155,7 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
       return false;
     }
     if (!ParseInteger(f[2].c_str(), 0, UINT32_MAX, &number)) {
-      *why = "bad command number '" + f[2] + "'";
+      *why = "bad command number " + Quoted(f[2]);
       return false;
     }
     m.kind = MessageKind::Command;
@@ -178,13 +179,13 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     for (const ButtonName& b : Buttons)
       if (name == b.name) found = &b;
     if (!found) {
-      *why = "unknown event '" + name + "'";
+      *why = "unknown event " + Quoted(name);
       return false;
     }
     m.kind = found->kind;
   }
   if (f.size() > used) {
-    *why = "unexpected '" + f[used] + "' after the event";
+    *why = "unexpected " + Quoted(f[used]) + " after the event";
     return false;
   }
   return true;
@@ -277,28 +278,46 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
+  const std::string shown = Shown(path, ShownPathChars);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
-    *error = "cannot open the script " + path + ": " + std::strerror(errno);
+    *error = "cannot open the script " + shown + ": " + std::strerror(errno);
     return false;
   }
+  // Line by line, so that an endless or huge input is refused at its first long line or once
+  // the whole passes its cap, never read without limit.
   std::string text;
+  std::string why;
+  int32_t line = 1;
+  size_t lineLength = 0;
   char buffer[4096];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
+  while (why.empty() && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    for (size_t i = 0; i < got && why.empty(); ++i) {
+      const char c = buffer[i];
+      if (c == '\n') {
+        ++line;
+        lineLength = 0;
+      } else if (c == 0) {
+        why = "script line " + std::to_string(line) + ": contains a NUL byte";
+      } else if (++lineLength > ScriptLineCapacity) {
+        why = "script line " + std::to_string(line) + ": longer than " +
+              std::to_string(ScriptLineCapacity) + " bytes";
+      }
+    }
+    if (why.empty() && text.size() + got > ScriptSizeCapacity)
+      why = "the script " + shown + " is larger than " + std::to_string(ScriptSizeCapacity >> 20) +
+            " MiB";
+    if (why.empty()) text.append(buffer, got);
+  }
+  const bool failed = why.empty() && std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) {
-    *error = "cannot read the script " + path;
+  if (!why.empty()) {
+    *error = why;
     return false;
   }
-  if (text.find('\0') != std::string::npos) {
-    // Report the line of the first NUL byte rather than reading past it.
-    const size_t at = text.find('\0');
-    int32_t line = 1;
-    for (size_t i = 0; i < at; ++i)
-      if (text[i] == '\n') ++line;
-    *error = "script line " + std::to_string(line) + ": contains a NUL byte";
+  if (failed) {
+    *error = "cannot read the script " + shown;
     return false;
   }
   return ParseScript(text, events, error);

@@ -2,11 +2,17 @@
 // lines that describe the machine a recorded game was played on. The game's recordings are
 // scripts too (FormatScriptMessage writes their lines).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/platform_window.h"
+
+/// Longest script line, in bytes without its line break.
+inline constexpr size_t ScriptLineCapacity = 4096;
+/// Largest script, in bytes.
+inline constexpr size_t ScriptSizeCapacity = size_t{16} << 20;
 
 /// What a script line says.
 enum class ScriptKind : uint8_t {
@@ -39,5 +45,6 @@ int32_t FormatScriptMessage(int64_t tick, const Message& message, char* out, int
 /// line; the events of the good lines before it are in *events.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 
-/// Reads and parses the script file at path. False with a one-line reason in *error.
+/// Reads and parses the script file at path, line by line within ScriptLineCapacity and
+/// ScriptSizeCapacity. False with a one-line reason in *error.
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);

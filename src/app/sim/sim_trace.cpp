@@ -1,7 +1,7 @@
 // The headless runner's trace lines.
 #include "app/sim/sim_trace.h"
 
-#include <cmath>
+#include <cstring>
 
 #include "app/camera.h"
 #include "app/game.h"
@@ -11,162 +11,155 @@
 
 namespace {
 
-void Append(std::string* s, const char* text) { s->append(text); }
+// The longest line: every ball, particle, sound and menu window present, every number at
+// its longest. The line buffer must hold it.
+constexpr size_t Floats(size_t n) { return 2 + n * (Float9TextCapacity + 1); }
+constexpr size_t Integer = IntegerTextCapacity;
+constexpr size_t BallText = 64 + 4 * Integer + 2 * Floats(3) + Floats(4);
+constexpr size_t ParticleText = 24 + Floats(3) + Integer;
+constexpr size_t SoundText = 40 + 2 * Integer + Floats(3);
+constexpr size_t MenuText = 80 + 8 * Integer;
+constexpr size_t LongestLine = 128 + 2 * Integer + 2 * Floats(3) + BallCapacity * BallText +
+                               ParticleCapacity * ParticleText + TickSoundCapacity * SoundText +
+                               MenuWindowCapacity * MenuText;
+static_assert(LongestLine + Float9WriteSpace < TraceLineCapacity, "a trace line may not fit");
 
-void AppendInt(std::string* s, int64_t v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(v));
-  s->append(buffer);
-}
-
-/// A float with 9 significant digits, enough to read it back exactly; null when not finite.
-void AppendFloat(std::string* s, float f) {
-  if (!std::isfinite(f)) {
-    s->append("null");
-    return;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(f));
-  s->append(buffer);
-}
-
-void AppendFloats(std::string* s, const float* v, int n) {
-  s->push_back('[');
+void AppendFloats(TraceLine* s, const float* v, int n) {
+  AppendChar(s, '[');
   for (int i = 0; i < n; ++i) {
-    if (i) s->push_back(',');
+    if (i) AppendChar(s, ',');
     AppendFloat(s, v[i]);
   }
-  s->push_back(']');
+  AppendChar(s, ']');
 }
 
-void AppendVec3(std::string* s, const Vec3& v) {
+void AppendVec3(TraceLine* s, const Vec3& v) {
   const float f[3] = {v.x, v.y, v.z};
   AppendFloats(s, f, 3);
 }
 
-void AppendBalls(std::string* s) {
-  Append(s, "\"balls\":[");
+void AppendBalls(TraceLine* s) {
+  AppendLiteral(s, "\"balls\":[");
   bool first = true;
   for (int i = 0; i < BallCapacity; ++i) {
     const Ball& ball = Balls.balls[i];
     if (!BallIsActive(ball)) continue;
-    if (!first) s->push_back(',');
+    if (!first) AppendChar(s, ',');
     first = false;
-    Append(s, "{\"i\":");
-    AppendInt(s, i);
-    Append(s, ",\"flags\":");
-    AppendInt(s, ball.flags);
-    Append(s, ",\"kind\":");
-    AppendInt(s, ball.kind);
-    Append(s, ",\"life\":");
-    AppendInt(s, ball.life);
-    Append(s, ",\"pos\":");
+    AppendLiteral(s, "{\"i\":");
+    AppendInteger(s, i);
+    AppendLiteral(s, ",\"flags\":");
+    AppendInteger(s, ball.flags);
+    AppendLiteral(s, ",\"kind\":");
+    AppendInteger(s, ball.kind);
+    AppendLiteral(s, ",\"life\":");
+    AppendInteger(s, ball.life);
+    AppendLiteral(s, ",\"pos\":");
     AppendFloats(s, ball.world.m[3], 3);
-    Append(s, ",\"vel\":");
+    AppendLiteral(s, ",\"vel\":");
     AppendVec3(s, ball.velocity);
-    Append(s, ",\"spin\":");
+    AppendLiteral(s, ",\"spin\":");
     const float spin[4] = {ball.spin.x, ball.spin.y, ball.spin.z, ball.spin.w};
     AppendFloats(s, spin, 4);
-    s->push_back('}');
+    AppendChar(s, '}');
   }
-  s->push_back(']');
+  AppendChar(s, ']');
 }
 
-void AppendParticles(std::string* s) {
-  Append(s, "\"particles\":[");
-  for (const Particle* p = Particles.head; p; p = p->next) {
-    if (p != Particles.head) s->push_back(',');
-    Append(s, "{\"pos\":");
+void AppendParticles(TraceLine* s) {
+  AppendLiteral(s, "\"particles\":[");
+  int n = 0;
+  for (const Particle* p = Particles.head; p && n < ParticleCapacity; p = p->next, ++n) {
+    if (p != Particles.head) AppendChar(s, ',');
+    AppendLiteral(s, "{\"pos\":");
     AppendVec3(s, p->position);
-    Append(s, ",\"life\":");
-    AppendInt(s, p->lifeLeft);
-    s->push_back('}');
+    AppendLiteral(s, ",\"life\":");
+    AppendInteger(s, p->lifeLeft);
+    AppendChar(s, '}');
   }
-  s->push_back(']');
+  AppendChar(s, ']');
 }
 
-void AppendSounds(std::string* s, const CGame& game) {
-  Append(s, "\"sounds\":[");
+void AppendSounds(TraceLine* s, const CGame& game) {
+  AppendLiteral(s, "\"sounds\":[");
   for (int32_t i = 0; i < game.SoundCount && i < TickSoundCapacity; ++i) {
     const TickSound& sound = game.Sounds[i];
-    if (i) s->push_back(',');
-    Append(s, "{\"index\":");
-    AppendInt(s, sound.index);
-    Append(s, ",\"volume\":");
-    AppendInt(s, sound.volume);
-    Append(s, ",\"pos\":");
+    if (i) AppendChar(s, ',');
+    AppendLiteral(s, "{\"index\":");
+    AppendInteger(s, sound.index);
+    AppendLiteral(s, ",\"volume\":");
+    AppendInteger(s, sound.volume);
+    AppendLiteral(s, ",\"pos\":");
     if (sound.placed) {
       AppendVec3(s, sound.position);
     } else {
-      Append(s, "null");
+      AppendLiteral(s, "null");
     }
-    s->push_back('}');
+    AppendChar(s, '}');
   }
-  s->push_back(']');
+  AppendChar(s, ']');
 }
 
-void AppendMenu(std::string* s) {
+void AppendMenu(TraceLine* s) {
   const MenuWindow* chain[MenuWindowCapacity] = {};
   const int32_t count = InGameMenuChain(chain, MenuWindowCapacity);
-  Append(s, "\"menu\":[");
+  AppendLiteral(s, "\"menu\":[");
   for (int32_t i = 0; i < count; ++i) {
     const MenuWindow& w = *chain[i];
-    if (i) s->push_back(',');
+    if (i) AppendChar(s, ',');
     const struct {
-      const char* name;
+      const char* name;  // with its quotes and colon, and the comma before all but the first
       int32_t value;
-    } fields[] = {{"x", w.x},           {"y", w.y},           {"width", w.width},
-                  {"height", w.height}, {"rows", w.rowCount}, {"visible", w.visibleRows},
-                  {"hot", w.hot},       {"scroll", w.scroll}};
-    s->push_back('{');
+    } fields[] = {{"{\"x\":", w.x},           {",\"y\":", w.y},
+                  {",\"width\":", w.width},   {",\"height\":", w.height},
+                  {",\"rows\":", w.rowCount}, {",\"visible\":", w.visibleRows},
+                  {",\"hot\":", w.hot},       {",\"scroll\":", w.scroll}};
     for (const auto& f : fields) {
-      if (f.name != fields[0].name) s->push_back(',');
-      s->push_back('"');
-      Append(s, f.name);
-      Append(s, "\":");
-      AppendInt(s, f.value);
+      AppendText(s, f.name, std::strlen(f.name));
+      AppendInteger(s, f.value);
     }
-    s->push_back('}');
+    AppendChar(s, '}');
   }
-  s->push_back(']');
+  AppendChar(s, ']');
 }
 
-void Flush(TraceWriter* writer) {
-  writer->line.push_back('\n');
-  std::fwrite(writer->line.data(), 1, writer->line.size(), writer->out);
+bool Flush(TraceWriter* writer) {
+  TraceLine* s = &writer->line;
+  AppendChar(s, '\n');
+  return std::fwrite(s->text, 1, s->length, writer->out) == s->length;
 }
 
 }  // namespace
 
-void WriteTickLine(TraceWriter* writer, int64_t tick) {
+bool WriteTickLine(TraceWriter* writer, int64_t tick) {
   const CGame& game = *GetGame();
-  std::string* s = &writer->line;
-  s->clear();
-  Append(s, "{\"tick\":");
-  AppendInt(s, tick);
-  Append(s, ",\"state\":");
-  AppendInt(s, game.CurrentState);
-  Append(s, ",\"eye\":");
+  TraceLine* s = &writer->line;
+  s->length = 0;
+  AppendLiteral(s, "{\"tick\":");
+  AppendInteger(s, tick);
+  AppendLiteral(s, ",\"state\":");
+  AppendInteger(s, game.CurrentState);
+  AppendLiteral(s, ",\"eye\":");
   AppendVec3(s, GetCamera()->Eye);
-  Append(s, ",\"launcher\":");
+  AppendLiteral(s, ",\"launcher\":");
   AppendFloats(s, LauncherMatrices[0].m[1], 3);
-  s->push_back(',');
+  AppendChar(s, ',');
   AppendBalls(s);
-  s->push_back(',');
+  AppendChar(s, ',');
   AppendParticles(s);
-  s->push_back(',');
+  AppendChar(s, ',');
   AppendSounds(s, game);
-  s->push_back(',');
+  AppendChar(s, ',');
   AppendMenu(s);
-  s->push_back('}');
-  Flush(writer);
+  AppendChar(s, '}');
+  return Flush(writer);
 }
 
-void WriteEndedLine(TraceWriter* writer, int64_t tick) {
-  std::string* s = &writer->line;
-  s->clear();
-  Append(s, "{\"tick\":");
-  AppendInt(s, tick);
-  Append(s, ",\"ended\":true}");
-  Flush(writer);
+bool WriteEndedLine(TraceWriter* writer, int64_t tick) {
+  TraceLine* s = &writer->line;
+  s->length = 0;
+  AppendLiteral(s, "{\"tick\":");
+  AppendInteger(s, tick);
+  AppendLiteral(s, ",\"ended\":true}");
+  return Flush(writer);
 }

@@ -84,6 +84,17 @@ AudioDevice Device;
 AudioListener Listener;
 AudioBuffer Buffers[BufferCapacity];
 SampleBlock Blocks[BufferCapacity];
+/// Sources of released buffers kept for the next ones, since OpenAL allocates for every
+/// source it makes and for every buffer given to a source: stopped, rewound, with the
+/// defaults of every property this backend sets, and still on the OpenAL buffer they played
+/// (0: none), which a duplicate of the same samples takes again as it is. They go with the
+/// context.
+struct SpareSource {
+  ALuint source;
+  ALuint buffer;
+};
+SpareSource Spares[BufferCapacity];
+int SpareCount = 0;
 bool UseLoopback = false;
 bool SaidSilent = false;
 uint8_t SilentScratch[SilentChunkFrames * 4];
@@ -118,6 +129,22 @@ bool SourcesExist() {
   return false;
 }
 
+void DeleteSpareSources() {
+  for (int i = 0; i < SpareCount; ++i) alDeleteSources(1, &Spares[i].source);
+  alGetError();
+  SpareCount = 0;
+}
+
+/// Takes the OpenAL buffer away from the spare sources that still have it.
+void DetachSpares(ALuint buffer) {
+  for (int i = 0; i < SpareCount; ++i) {
+    if (Spares[i].buffer != buffer) continue;
+    alSourcei(Spares[i].source, AL_BUFFER, 0);
+    Spares[i].buffer = 0;
+  }
+  alGetError();
+}
+
 /// (Re)creates the context with the device's mix format.
 bool MakeContext() {
   ALCint attrs[16];
@@ -138,6 +165,7 @@ bool MakeContext() {
   attrs[n++] = 256;
   attrs[n++] = 0;
   if (Device.context) {
+    DeleteSpareSources();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Device.context);
     Device.context = nullptr;
@@ -194,6 +222,7 @@ ALenum AlFormat(const AudioFormat& f) {
 /// Gives OpenAL the block's samples (whole frames); the sources that play them are stopped and
 /// detached for the moment of the upload.
 bool Upload(SampleBlock* block) {
+  DetachSpares(block->alBuffer);
   for (AudioBuffer& buffer : Buffers) {
     if (buffer.live && buffer.source && buffer.samples == block) {
       alSourceStop(buffer.source);
@@ -227,18 +256,53 @@ AudioBuffer* NewBuffer() {
   return nullptr;
 }
 
+/// A source as new on an OpenAL buffer: a spare one that has it already, another spare one
+/// given it, or one made now.
+bool TakeSource(ALuint alBuffer, ALuint* source) {
+  int spare = -1;
+  for (int i = 0; i < SpareCount && (spare < 0 || Spares[spare].buffer != alBuffer); ++i)
+    if (spare < 0 || Spares[i].buffer == alBuffer) spare = i;
+  if (spare >= 0) {
+    const SpareSource taken = Spares[spare];
+    Spares[spare] = Spares[--SpareCount];
+    *source = taken.source;
+    if (taken.buffer != alBuffer) alSourcei(*source, AL_BUFFER, static_cast<ALint>(alBuffer));
+    return AlOk();
+  }
+  alGenSources(1, source);
+  if (!AlOk()) return false;
+  alSourcei(*source, AL_BUFFER, static_cast<ALint>(alBuffer));
+  return AlOk();
+}
+
+/// Keeps a source of a released buffer for the next one, set back to what a new one is on
+/// the buffer it has.
+void GiveSource(ALuint source, ALuint alBuffer) {
+  alSourceStop(source);
+  alSourceRewind(source);
+  alSourcei(source, AL_LOOPING, AL_FALSE);
+  alSourcef(source, AL_GAIN, 1.0f);
+  alSourcef(source, AL_PITCH, 1.0f);
+  alSource3f(source, AL_POSITION, 0, 0, 0);
+  alSource3f(source, AL_VELOCITY, 0, 0, 0);
+  if (AlOk() && SpareCount < BufferCapacity) {
+    Spares[SpareCount++] = SpareSource{source, alBuffer};
+    return;
+  }
+  alDeleteSources(1, &source);
+  alGetError();
+}
+
 /// A new source on the buffer's samples; false (buffer freed) on failure.
 bool AddSource(AudioBuffer* buffer) {
   alGetError();
-  alGenSources(1, &buffer->source);
-  if (!AlOk()) {
+  if (!TakeSource(buffer->samples->alBuffer, &buffer->source)) {
     buffer->live = false;
     return false;
   }
-  alSourcei(buffer->source, AL_BUFFER, static_cast<ALint>(buffer->samples->alBuffer));
   alSourcei(buffer->source, AL_LOOPING, AL_FALSE);
   if (!AlOk()) {
-    alDeleteSources(1, &buffer->source);
+    GiveSource(buffer->source, buffer->samples->alBuffer);
     buffer->live = false;
     return false;
   }
@@ -247,6 +311,7 @@ bool AddSource(AudioBuffer* buffer) {
 
 void ReleaseSamples(SampleBlock* block) {
   if (!block || --block->users > 0) return;
+  DetachSpares(block->alBuffer);
   alDeleteBuffers(1, &block->alBuffer);
   alGetError();
   std::free(block->bytes);
@@ -254,9 +319,7 @@ void ReleaseSamples(SampleBlock* block) {
 }
 
 void ReleaseStatic(AudioBuffer* buffer) {
-  alSourceStop(buffer->source);
-  alDeleteSources(1, &buffer->source);
-  alGetError();
+  GiveSource(buffer->source, buffer->samples ? buffer->samples->alBuffer : 0);
   ReleaseSamples(buffer->samples);
   *buffer = AudioBuffer{};
 }
@@ -337,6 +400,7 @@ void PlatformAudioClose(AudioDevice* device) {
   }
   Listener.live = false;
   if (Device.context) {
+    DeleteSpareSources();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Device.context);
   }

@@ -2,15 +2,22 @@
 // full-screen window at the chosen mode. Back buffers are framebuffer objects drawn top row
 // first (row 0 is the top of the picture), depth-stencil buffers are renderbuffers, and
 // presenting copies a back buffer to the window's framebuffer, stretched to the client area
-// and turned the right way up, then swaps. Textures keep their pixels in memory in their own
-// format and are expanded to 8-bit RGBA when they are next used after a lock. GL surfaces are
-// never lost.
+// and turned the right way up, then swaps. A back buffer of the window's own size has its
+// frames drawn straight into the window's framebuffer instead (when they start by clearing
+// everything, see SdlTargetFrame): presenting one is a swap, and a present with nothing drawn
+// since the last leaves the window as it shows. Textures keep
+// their pixels in memory in their own format and are expanded to 8-bit RGBA when they are
+// next used after a lock. GL surfaces are never lost.
+#include <EGL/egl.h>
+
 #include <cstring>
 #include <vector>
 
 #include "platform/failure.h"
 #include "platform/platform_display.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/vertex_store.h"
 
 struct PlatformDisplay {
   bool exclusive;     ///< full screen and exclusive: display modes may be set
@@ -24,6 +31,14 @@ namespace {
 SDL_GLContext Gl = nullptr;
 PlatformDisplay* Live = nullptr;
 PlatformSurface* CaptureTarget = nullptr;
+/// The back buffer whose frames the window's framebuffer holds: the one last presented to all
+/// of a window of its size, or the first of that size to start a frame; none when there is
+/// none.
+PlatformSurface* WindowSource = nullptr;
+/// What the window's own framebuffer holds: depth and stencil as a back buffer's (24 and 8
+/// bits), and whether it has alpha bits.
+bool WindowDepthStencil = false;
+bool WindowAlpha = false;
 
 int DisplayIndex() {
   SDL_Window* window = SdlMainWindow();
@@ -77,9 +92,51 @@ bool FindMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode* out)
 PlatformSurface* NewSurface(SurfaceKind kind, const SurfaceDesc& desc) {
   auto* s = new PlatformSurface{};
   s->refs = 1;
+  s->version = SdlNextVersion();
   s->kind = kind;
   s->desc = desc;
   return s;
+}
+
+/// Whether the window's framebuffer is width x height, as SDL reports the window and as the
+/// framebuffer really is: an EGL surface made for the window (the offscreen driver's) does
+/// not follow it when it changes size.
+bool WindowIsOfSize(int width, int height) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(SdlMainWindow(), &w, &h);
+  if (w != width || h != height) return false;
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  EGLint ew = 0, eh = 0;
+  if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+      eglQuerySurface(display, surface, EGL_WIDTH, &ew) &&
+      eglQuerySurface(display, surface, EGL_HEIGHT, &eh))
+    return ew == width && eh == height;
+  return true;
+}
+
+/// Reads what the window's own framebuffer is made of.
+void ProbeWindowFramebuffer() {
+  GlBindDrawFramebuffer(0);
+  GLint depth = 0, stencil = 0, depthType = 0, alpha = 0, samples = 0;
+  GLint colour[3] = {0, 0, 0};
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL,
+                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+  const GLenum sizes[3] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                           GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+  for (int i = 0; i < 3; ++i)
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, sizes[i], &colour[i]);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  WindowDepthStencil = glGetError() == GL_NO_ERROR && depth == 24 &&
+                       depthType == GL_UNSIGNED_NORMALIZED && stencil == 8 && colour[0] == 8 &&
+                       colour[1] == 8 && colour[2] == 8 && samples == 0;
+  WindowAlpha = alpha > 0;
 }
 
 void ClearGlErrors() {
@@ -103,10 +160,11 @@ PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDes
   glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);  // no alpha, as X8R8G8B8
   glGenFramebuffers(1, &s->framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, s->framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s->renderbuffer);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GlBindDrawFramebuffer(s->framebuffer);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            s->renderbuffer);
+  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  GlBindDrawFramebuffer(0);
   if (!complete || glGetError() != GL_NO_ERROR) {
     NoteFailure("cannot create a %dx%d back buffer", width, height);
     PlatformReleaseSurface(s);
@@ -142,24 +200,40 @@ uint8_t Expand(uint32_t pixel, uint32_t mask, uint8_t none) {
 bool PresentToWindow(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
   SDL_Window* window = SdlMainWindow();
   if (!source || source->kind != SurfaceKind::RenderTarget || !window || !SdlGlLive()) return false;
+  SdlFlushDrawing();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
+  int sw = source->desc.width, sh = source->desc.height;
+  // All of the window, and the window's framebuffer of the back buffer's size.
+  const bool whole = dx0 == 0 && dy0 == 0 && dx1 == w && dy1 == h && WindowIsOfSize(sw, sh);
+  const bool drawn = source->frameStarted;
+  source->frameStarted = false;
+  if (source == WindowSource && source->frameInWindow) {
+    // The frame is in the window's framebuffer already; with nothing drawn since the last
+    // present, the window shows it already. A window no longer of the back buffer's size
+    // has the next frame drawn in the back buffer's own framebuffer, and stretched.
+    if (drawn) SDL_GL_SwapWindow(window);
+    if (!whole) WindowSource = nullptr;
+    return true;
+  }
   ClearGlErrors();
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GlSetCap(GlCap::ScissorTest, false);
+  GlBindDrawFramebuffer(0);
+  GlColorMask(true, true, true, true);
   if (dx0 > 0 || dy0 > 0 || dx1 < w || dy1 < h) {
-    glClearColor(0, 0, 0, 1);
+    const float black[4] = {0, 0, 0, 1};
+    GlClearColor(black);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
-  int sw = source->desc.width, sh = source->desc.height;
+  GlBindReadFramebuffer(source->framebuffer);
   bool same = dx1 - dx0 == sw && dy1 - dy0 == sh;
   // The back buffer's row 0 is the top; the window's framebuffer counts rows from the bottom.
   glBlitFramebuffer(0, 0, sw, sh, dx0, h - dy0, dx1, h - dy1, GL_COLOR_BUFFER_BIT,
                     same ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GlBindReadFramebuffer(0);
   SDL_GL_SwapWindow(window);
+  source->frameInWindow = false;
+  WindowSource = whole && WindowDepthStencil ? source : nullptr;
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -180,32 +254,72 @@ bool SdlEnsureGl() {
     return false;
   }
   SDL_GL_MakeCurrent(window, Gl);
+  // A new context: nothing is known of its state, and none of the store's objects are in it.
+  GlStateForget();
+  VertexStoreForget();
+  WindowSource = nullptr;
   // Wait for the display's refresh where the driver can; nothing depends on it.
   SDL_GL_SetSwapInterval(1);
-  glDisable(GL_DITHER);
+  GlSetCap(GlCap::Dither, false);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  ProbeWindowFramebuffer();
   return true;
 }
 
 void SdlReleaseWindowResources() {
   if (!Gl) return;
+  SdlDropDrawing();
+  VertexStoreRelease();
+  WindowSource = nullptr;
   SDL_GL_MakeCurrent(SdlMainWindow(), nullptr);
   SDL_GL_DeleteContext(Gl);
   Gl = nullptr;
+}
+
+TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear) {
+  if (!target->frameStarted) {
+    target->frameStarted = true;
+    // The window's framebuffer holds the frames of one back buffer: the one last presented
+    // to all of it, or while none is, the first of its size to start a frame.
+    const bool claimed = target == WindowSource || (!WindowSource && SdlMainWindow());
+    target->frameInWindow = wholeClear && claimed && WindowDepthStencil &&
+                            WindowIsOfSize(target->desc.width, target->desc.height);
+    if (target->frameInWindow) WindowSource = target;
+  }
+  if (!target->frameInWindow) return TargetFrame{target->framebuffer, false, false};
+  return TargetFrame{0, true, WindowAlpha};
+}
+
+uint64_t SdlNextVersion() {
+  static uint64_t next = 0;
+  return ++next;
 }
 
 PlatformSurface* SdlCaptureTarget() { return CaptureTarget; }
 void SdlSetCaptureTarget(PlatformSurface* target) { CaptureTarget = target; }
 
 void SdlBindTexture(PlatformSurface* t) {
-  if (!t->texture) glGenTextures(1, &t->texture);
-  glBindTexture(GL_TEXTURE_2D, t->texture);
+  if (!t->texture) {
+    glGenTextures(1, &t->texture);
+    t->sampling = GlSampling{};
+  }
+  GlBindTexture(t->texture);
   if (t->uploaded) return;
-  static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
   int32_t w = t->desc.width, h = t->desc.height;
-  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   const PixelFormat& f = t->desc.format;
+  if (f.bitCount == 32 && (f.flags & PfAlphaPixels) && f.redMask == 0xFF0000 &&
+      f.greenMask == 0xFF00 && f.blueMask == 0xFF && f.alphaMask == 0xFF000000u) {
+    // 8-bit blue, green, red and alpha in memory: GL takes the rows as they are.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    t->uploaded = true;
+    return;
+  }
+  static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
+  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   int32_t bytes = TextureBytesPerPixel(f);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* row = t->pixels + static_cast<size_t>(y) * static_cast<size_t>(t->pitch);
@@ -390,7 +504,9 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
 
 void PlatformReleaseSurface(PlatformSurface* s) {
   if (!s || --s->refs > 0) return;
+  SdlFlushDrawing();  // what is held may still draw with it
   if (s == CaptureTarget) CaptureTarget = nullptr;
+  if (s == WindowSource) WindowSource = nullptr;
   if (s->chainBack) {
     s->chainBack->chainPrimary = nullptr;
     PlatformReleaseSurface(s->chainBack);
@@ -400,9 +516,9 @@ void PlatformReleaseSurface(PlatformSurface* s) {
     PlatformReleaseSurface(s->attachedDepth);
   }
   if (SdlGlLive()) {
-    if (s->framebuffer) glDeleteFramebuffers(1, &s->framebuffer);
+    GlDeleteFramebuffer(s->framebuffer);
     if (s->renderbuffer) glDeleteRenderbuffers(1, &s->renderbuffer);
-    if (s->texture) glDeleteTextures(1, &s->texture);
+    GlDeleteTexture(s->texture);
   }
   PlatformReleasePalette(s->palette);
   delete[] s->pixels;
@@ -426,14 +542,15 @@ bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attac
       attached->attachedToTarget || surface->desc.width != attached->desc.width ||
       surface->desc.height != attached->desc.height || !SdlGlLive())
     return false;
-  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+  SdlFlushDrawing();
+  GlBindDrawFramebuffer(surface->framebuffer);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             attached->renderbuffer);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (!complete) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GlBindDrawFramebuffer(0);
   if (!complete) return false;
   surface->attachedDepth = attached;
   attached->attachedToTarget = true;
@@ -446,9 +563,10 @@ bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
   PlatformSurface* depth = surface->attachedDepth;
   if (!depth) return true;
   if (SdlGlLive()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SdlFlushDrawing();
+    GlBindDrawFramebuffer(surface->framebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    GlBindDrawFramebuffer(0);
   }
   surface->attachedDepth = nullptr;
   depth->attachedToTarget = false;
@@ -493,6 +611,7 @@ bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
 
 bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
   if (!surface || !out || surface->kind != SurfaceKind::Texture || surface->locked) return false;
+  SdlFlushDrawing();  // what waits to be drawn is drawn with the pixels as they are
   surface->locked = true;
   *out = SurfaceLock{surface->pixels, surface->pitch, surface->desc.width, surface->desc.height};
   return true;
@@ -502,6 +621,7 @@ bool PlatformUnlockSurface(PlatformSurface* surface) {
   if (!surface || !surface->locked) return false;
   surface->locked = false;
   surface->uploaded = false;
+  surface->version = SdlNextVersion();
   return true;
 }
 
@@ -524,9 +644,11 @@ bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palett
   if (!surface || surface->kind != SurfaceKind::Texture ||
       !(surface->desc.format.flags & PfPaletteIndexed8))
     return false;
+  SdlFlushDrawing();
   if (palette) ++palette->refs;
   PlatformReleasePalette(surface->palette);
   surface->palette = palette;
   surface->uploaded = false;
+  surface->version = SdlNextVersion();
   return true;
 }

@@ -5,21 +5,57 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform_capture.h"
+#include "platform/sdl/gl_state.h"
 #include "platform/sdl/sdl_internal.h"
 
 bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
                             int* height) {
   if (!surface || surface->kind != SurfaceKind::RenderTarget || !rgba || !SdlGlLive()) return false;
   int w = surface->desc.width, h = surface->desc.height;
-  rgba->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const size_t row = static_cast<size_t>(w) * 4;
+  rgba->resize(row * static_cast<size_t>(h));
+  SdlFlushDrawing();
   glFinish();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->framebuffer);
+  // A frame drawn in the window's framebuffer is there; elsewhere it is in the back buffer's.
+  GlBindReadFramebuffer(surface->frameInWindow ? 0 : surface->framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // Back buffers hold their top row first: GL's row 0 is the picture's top.
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  GlBindReadFramebuffer(0);
+  if (surface->frameInWindow) {
+    // The window's framebuffer holds its bottom row first; a back buffer its top row.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < h / 2; ++y) {
+      uint8_t* top = rgba->data() + static_cast<size_t>(y) * row;
+      uint8_t* bottom = rgba->data() + static_cast<size_t>(h - 1 - y) * row;
+      std::memcpy(swap.data(), top, row);
+      std::memcpy(top, bottom, row);
+      std::memcpy(bottom, swap.data(), row);
+    }
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool PlatformCaptureWindow(std::vector<uint8_t>* rgba, int* width, int* height) {
+  SDL_Window* window = SdlMainWindow();
+  if (!window || !rgba || !SdlGlLive()) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> bottomUp(row * static_cast<size_t>(h));
+  SdlFlushDrawing();
+  glFinish();
+  GlBindReadFramebuffer(0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  rgba->resize(bottomUp.size());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(rgba->data() + static_cast<size_t>(y) * row,
+                bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
   if (width) *width = w;
   if (height) *height = h;
   return glGetError() == GL_NO_ERROR;
@@ -27,6 +63,12 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
 
 bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
   return PlatformCaptureSurface(SdlCaptureTarget(), rgba, width, height);
+}
+
+void PlatformFinishFrame() {
+  if (!SdlGlLive()) return;
+  SdlFlushDrawing();
+  glFinish();
 }
 
 namespace {

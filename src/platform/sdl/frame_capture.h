@@ -14,6 +14,13 @@ bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height);
 bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
                             int* height);
 
+/// Reads what the main window's framebuffer holds now (after a present: what the window
+/// shows), top row first. False without a window.
+bool PlatformCaptureWindow(std::vector<uint8_t>* rgba, int* width, int* height);
+
+/// Waits until the device has finished everything drawn so far (for timing whole frames).
+void PlatformFinishFrame();
+
 /// Writes width x height RGBA pixels, top row first, as an 8-bit RGB PNG file (back buffers have
 /// no alpha: it is left out) with fixed settings, so that the same pixels give the same bytes.
 /// False (and no complete file) on failure.

@@ -5,9 +5,14 @@
 #include <SDL.h>
 
 #include "platform/platform_window.h"
+#include "platform/sdl/x11_guard.h"
 
 /// Starts SDL's video subsystem once; false (with a failure note) when it cannot start.
 bool SdlEnsureVideo();
+
+/// Under the address sanitizer, keeps the GL and D-Bus libraries loaded to the end so that the
+/// leak check can pass their allocations; nothing otherwise.
+void SdlKeepSystemLibraries();
 
 /// The SDL window behind the main window; none before creation and after destruction.
 SDL_Window* SdlMainWindow();
@@ -41,6 +46,14 @@ void SdlNoteWindowResized();
 
 #include "platform/platform_display.h"
 
+/// How a texture object is sampled. Texture parameters belong to the texture, so each keeps
+/// its own record of what was last set (known false: nothing yet).
+struct GlSampling {
+  bool known;
+  GLint mag, min, wrapS, wrapT;
+  float border[4];
+};
+
 /// What a surface is on GL.
 enum class SurfaceKind : uint8_t {
   Primary,       ///< the window's own framebuffer (with a flip chain's back buffer, or alone)
@@ -65,6 +78,10 @@ struct PlatformSurface {
   bool locked;
   bool uploaded;             ///< the GL texture holds the current pixels
   PlatformPalette* palette;  ///< palettised textures
+  GlSampling sampling;       ///< textures: how the GL texture was last set to be sampled
+  uint64_t version;          ///< textures: changes (never to an earlier value) with the pixels
+  bool frameStarted;         ///< render targets: drawn to (or cleared) since the last present
+  bool frameInWindow;        ///< render targets: that frame is drawn in the window's framebuffer
 };
 
 struct PlatformPalette {
@@ -81,6 +98,33 @@ bool SdlEnsureGl();
 /// Brings a texture's GL copy up to date with its pixels (expanded to RGBA8) and binds it to
 /// the active texture unit.
 void SdlBindTexture(PlatformSurface* texture);
+
+/// The GL framebuffer a render target's current frame is drawn into.
+struct TargetFrame {
+  GLuint framebuffer;  ///< the target's framebuffer object, or 0: the window's own
+  bool window;         ///< drawn into the window's framebuffer, whose rows GL counts from the
+                       ///< bottom: the device mirrors its y (see fixed_function.cpp)
+  bool maskAlpha;      ///< the window's framebuffer has alpha, which a back buffer does not: it
+                       ///< is cleared to 1 and never written
+};
+
+/// Where target's current frame is drawn. The first work on a target since its last present
+/// decides for the whole frame: it is drawn straight into the window (so presenting it needs
+/// no copy) when the target is of the window's size, is the back buffer last presented to all
+/// of the window or none is, and this work is wholeClear, a clear of all the target holds, all
+/// over it, so that nothing of an earlier frame shows through; otherwise into the target's
+/// framebuffer object.
+TargetFrame SdlTargetFrame(PlatformSurface* target, bool wholeClear);
+
+/// Draws whatever the 3D device holds back (a batch of pre-transformed strips): before a
+/// present, a read-back, or a change of a texture's pixels.
+void SdlFlushDrawing();
+
+/// A number no earlier call returned: a texture's version after its pixels changed.
+uint64_t SdlNextVersion();
+
+/// Forgets what the 3D device holds back, undrawn (the GL context is going).
+void SdlDropDrawing();
 
 /// The device's render target last drawn to, for frame capture; none when there is none.
 PlatformSurface* SdlCaptureTarget();

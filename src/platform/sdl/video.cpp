@@ -1,12 +1,21 @@
 // SDL backend: starting SDL's video subsystem, for the window and for the mirror's hidden one.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/failure.h"
 #include "platform/sdl/sdl_internal.h"
 
+namespace {
+
+/// A hang-up ends the game as a termination request does: SDL turns that into a quit.
+void OnHangUp(int) { raise(SIGTERM); }
+
+}  // namespace
+
 bool SdlEnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  SdlKeepSystemLibraries();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     NoteFailure("cannot start the video system: %s", SDL_GetError());
     return false;
@@ -33,6 +42,10 @@ bool SdlEnsureVideo() {
     }
     return false;
   }
+  // A hang-up that nobody asked to ignore (as nohup does) ends the game cleanly.
+  struct sigaction hangUp = {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL)
+    std::signal(SIGHUP, OnHangUp);
   // Key presses are all the game reads from the keyboard; no text events.
   SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);

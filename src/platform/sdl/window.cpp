@@ -2,7 +2,9 @@
 // messages; window calls that a classic window system answers with messages (placement,
 // destruction, SendMessage) enter the window procedure before they return. A user's resize
 // is offered to the procedure as Sizing first, and the rectangle it returns is applied.
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/common/backend.h"
 #include "platform/common/messages.h"
@@ -266,9 +268,21 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
       PushKind(MessageKind::Other);
       return;
+    case SDL_SYSWMEVENT:
+      SdlSystemEvent(e);
+      return;
     default:
       return;  // events of other subsystems are not the window's
   }
+}
+
+/// A window destroyed by another client: the program ends as when its window is destroyed,
+/// and says why.
+void LoseWindow() {
+  std::fprintf(stderr, "%s: the window was destroyed from outside; the game ends\n",
+               program_invocation_short_name);
+  // The watch stays: destroying what is already gone fails on the X side too.
+  PlatformDestroyWindow(&State.window);
 }
 
 /// Moves SDL's waiting events into our queue.
@@ -276,6 +290,7 @@ void Pump() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event e;
   while (QueuedMessageCount() < MessageQueueCapacity && SDL_PollEvent(&e)) Translate(e);
+  if (State.live && SdlWindowLost()) LoseWindow();
 }
 
 }  // namespace
@@ -337,6 +352,7 @@ PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle
   CurrentClient(&State.window, &State.window.clientX, &State.window.clientY, &State.window.clientW,
                 &State.window.clientH);
   State.live = true;
+  SdlWatchWindow(sdl);
   return &State.window;
 }
 
@@ -349,6 +365,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   SDL_CaptureMouse(SDL_FALSE);
   SdlReleaseWindowResources();
   State.live = false;
+  if (!SdlWindowLost()) SdlStopWatchingWindow();
   SDL_DestroyWindow(window->sdl);
   window->sdl = nullptr;
 }

@@ -1,4 +1,5 @@
 // Running kulo01-sim as the program it is, in a fresh folder per test, and reading what it wrote.
+// The fixture field and the file helpers come from field_fixture.h.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,20 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/field_fixture.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 /// A fresh folder under the temporary directory.
 inline std::string MakeTempDir(const char* name) {
@@ -37,12 +27,15 @@ struct RunResult {
 };
 
 /// Runs kulo01-sim with args in the folder dir, with the variables of env ("NAME=value") added
-/// to the environment, collecting both outputs.
+/// to the environment, collecting both outputs; standard output goes to outPath instead when
+/// one is given (and is not collected).
 inline RunResult RunSim(const std::vector<std::string>& args, const std::string& dir,
-                        const std::vector<std::string>& env = {}) {
-  const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+                        const std::vector<std::string>& env = {}, std::string outPath = {}) {
+  const bool collect = outPath.empty();
+  if (collect) outPath = dir + "/stdout.txt";
+  const std::string errPath = dir + "/stderr.txt";
   RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath, env), {}, {}};
-  result.out = ReadFile(outPath);
+  if (collect) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
 #ifdef _WIN32
   // Messages are text, whose lines end in "\r\n" there; the trace on standard output is bytes.

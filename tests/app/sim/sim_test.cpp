@@ -1,6 +1,13 @@
 // kulo01-sim as a program: its command line and script errors, start-up failures, a golden
 // trace of a scripted run on a small collision-mesh fixture, and identical bytes on two runs.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -8,18 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/damaged_data.h"
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "resource/extent.h"
 #include "sim_fixture.h"
 
 namespace {
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 /// A file of this test's source folder, by an absolute path (the runs' folders are elsewhere).
 std::string SourceFile(const char* name) {
@@ -49,6 +51,13 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
       {{"--size", "640", "5000"},
        "kulo01-sim: --size: '5000' is not a width and a height (1 to 4096)\n"},
       {{"--frames"}, "kulo01-sim: --frames needs a folder\n"},
+      {{"--script", "/dev/zero"}, "kulo01-sim: script line 1: contains a NUL byte\n"},
+      {{"--ticks", std::string(20000, '9')},  // Windows takes at most 32767 on a command line
+       "kulo01-sim: --ticks: '9999999999999999999999999999999999999999...' is not a number of "
+       "ticks (0 to 2147483647)\n"},
+      {{"--\t\x7f" + std::string(50, 'o')},
+       "kulo01-sim: unknown option '--\\x09\\x7foooooooooooooooooooooooooooooooooooo...' (try "
+       "--help)\n"},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
@@ -101,6 +110,11 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
          return modes;
        }(),
        "script line 65: more than 64 display modes"},
+      // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
+      {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
+       "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
+       "LEFT RIGHT SHIFT CONTROL F1 F2)"},
+      {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -110,6 +124,42 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_EQ(r.err, std::string("kulo01-sim: ") + c.message + "\n");
   }
+}
+
+TEST_F(SimTest, EndlessOrHugeScriptsAreRefusedWithoutReadingThemWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a named pipe and fork";
+#else
+  const std::string huge = dir + "/huge.txt";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    const std::string lines = [] {
+      std::string s;
+      for (int i = 0; i < 1000; ++i) s += "1 ldown\n";
+      return s;
+    }();
+    for (size_t written = 0; written <= (size_t{16} << 20); written += lines.size()) out << lines;
+  }
+  const std::string fifo = dir + "/endless";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // An endless stream of short, good lines: only the size cap can stop it.
+    std::FILE* out = std::fopen(fifo.c_str(), "w");
+    while (out && std::fputs("0 lup\n", out) >= 0) {
+    }
+    _exit(0);
+  }
+  RunResult endless = Run({"--script", fifo});
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "kulo01-sim: the script " + fifo + " is larger than 16 MiB\n");
+  RunResult big = Run({"--script", huge});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "kulo01-sim: the script " + huge + " is larger than 16 MiB\n");
+#endif
 }
 
 // A folder named with --data is the only place looked at: one without the four files ends the
@@ -141,69 +191,37 @@ TEST_F(SimTest, HelpExplainsAndANamedFolderWithoutTheDataFailsStartUp) {
   }
 }
 
-// --- Runs on real data -------------------------------------------------------------------
-
-/// Entry i of a container file, from its offset to the next entry's (or the end).
-Bytes ContainerEntryBytes(const std::string& file, int32_t i) {
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(file.data())),
-              static_cast<int32_t>(file.size())};
-  const int32_t count = ContainerCount(e);
-  std::vector<int64_t> starts;
-  for (int32_t k = 0; k < count; ++k) starts.push_back(LoadU32(e.data + 4 + 4 * k));
-  const int64_t start = starts[static_cast<size_t>(i)];
-  int64_t end = e.size;
-  for (int64_t s : starts)
-    if (s > start) end = std::min(end, s);
-  return Bytes(e.data + start, e.data + end);
-}
-
-/// The fixture field: a 40 x 40 floor at y = -2 between two walls at x = -6 and x = 6 that
-/// face the origin.
-Bytes FixtureCollisionMesh() {
-  std::vector<CollisionPolygonData> polygons = {
-      CollisionPolygonFromVertices({{-20, -2, -20}, {-20, -2, 20}, {20, -2, 20}, {20, -2, -20}}),
-      CollisionPolygonFromVertices({{6, -2, -20}, {6, -2, 20}, {6, 8, 20}, {6, 8, -20}}),
-      CollisionPolygonFromVertices({{-6, -2, -20}, {-6, 8, -20}, {-6, 8, 20}, {-6, -2, 20}}),
-  };
-  EXPECT_GT(polygons[0].normal.y, 0.99f) << "the floor faces up";
-  EXPECT_LT(polygons[1].normal.x, -0.99f) << "the wall at x = 6 faces the origin";
-  EXPECT_GT(polygons[2].normal.x, 0.99f) << "the wall at x = -6 faces the origin";
-  const CollisionGrid grid = {4, 4, -20.0f, -20.0f, 10.0f, 10.0f};
-  CollisionMeshImage image;
-  std::string error;
-  EXPECT_TRUE(WriteCollisionMesh(grid, polygons, BucketCollisionPolygons(grid, polygons, 0.5f),
-                                 &image, &error))
-      << error;
-  return image.bytes;
-}
-
-/// A data folder dir/data: the built data with the fixture as fld.bin's collision mesh.
-bool MakeFixtureData(const std::string& dir) {
-  const std::string from = KULO01_TEST_DATA_DIR;
-  const std::string to = dir + "/data";
-  if (!std::filesystem::create_directory(to)) return false;
-  for (const char* name : {"ball.bin", "common.bin", "ascii8.tximlz"}) {
-    const std::string bytes = ReadFile(from + "/" + name);
-    if (bytes.empty()) return false;
-    WriteFile(to + "/" + name, bytes);
+TEST_F(SimTest, DamagedDataIsRefusedWithOneLineAndWhatIsToleratedRuns) {
+  int n = 0;
+  for (const damage::Case& c : damage::Cases()) {
+    // The lines name data/...: the copy is at damaged<n>/data under the run's folder.
+    const std::string folder = "damaged" + std::to_string(n++);
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, dir + "/" + folder + "/data", c);
+    RunResult r = Run({"--data", folder + "/data", "--ticks", "5"});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_TRUE(damage::IsLine(r.err, "kulo01-sim: " + folder + "/" + c.message))
+        << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
   }
-  const std::string field = ReadFile(from + "/fld.bin");
-  Extent e = {reinterpret_cast<uint8_t*>(const_cast<char*>(field.data())),
-              static_cast<int32_t>(field.size())};
-  const int32_t count = ContainerCount(e);
-  if (count < 4) return false;
-  std::vector<Bytes> entries;
-  for (int32_t i = 0; i < count; ++i) entries.push_back(ContainerEntryBytes(field, i));
-  entries[2] = FixtureCollisionMesh();
-  WriteBytes(to + "/fld.bin", WriteContainer(entries));
-  return true;
+  for (const damage::Case& c : damage::ToleratedCases()) {
+    const std::string data = dir + "/tolerated" + std::to_string(n++) + "/data";
+    damage::WriteDamaged(KULO01_TEST_DATA_DIR, data, c);
+    const std::string script = dir + "/launch.txt";
+    WriteFile(script, "0 move 300 200\n1 ldown\n2 lup\n40 rdown\n41 rup\n");
+    RunResult r = Run({"--data", data, "--ticks", "60", "--script", script});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 60u) << c.name;
+  }
 }
+
+// --- Runs on real data -------------------------------------------------------------------
 
 class SimRunTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    ASSERT_TRUE(MakeFixtureData(dir)) << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
+    ASSERT_TRUE(MakeFixtureData(dir, KULO01_TEST_DATA_DIR))
+        << "cannot make the fixture from " << KULO01_TEST_DATA_DIR;
   }
   /// The golden run's trace.
   RunResult GoldenRun(const std::string& traceName) {
@@ -252,6 +270,23 @@ TEST_F(SimRunTest, TwoRunsGiveIdenticalBytes) {
       Run({"--data", dir + "/data", "--ticks", "300", "--script", SourceFile("golden_script.txt")});
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_TRUE(toStdout.out == a);
+}
+
+TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunAtItsFirstWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a device that is always full (/dev/full)";
+#endif
+  // Run for as long as a run can: only stopping at the first failed write ends it soon.
+  const std::vector<std::string> endless = {"--data", dir + "/data", "--ticks", "2147483647"};
+  std::vector<std::string> toFile = endless;
+  toFile.insert(toFile.end(), {"--trace", "/dev/full"});
+  RunResult file = Run(toFile);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "kulo01-sim: cannot write the trace to /dev/full: No space left on device\n");
+  RunResult standardOutput = RunSim(endless, dir, {}, "/dev/full");
+  EXPECT_EQ(standardOutput.status, 1);
+  EXPECT_EQ(standardOutput.err,
+            "kulo01-sim: cannot write the trace to standard output: No space left on device\n");
 }
 
 TEST_F(SimRunTest, DesktopSizeSetsTheClientAreaTheAimIsTakenIn) {

@@ -7,17 +7,6 @@
 #include "platform/mirror/mirror_backend.h"
 #include "platform/sdl/sdl_internal.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-
-// Mesa and libdbus keep a few allocations until exit and are unloaded by SDL before
-// LeakSanitizer looks; they stay loaded (below) so that their leaks can be told from ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libgallium\n";
-}
-#endif
-
 struct PlatformWindow {
   SDL_Window* sdl;
 };
@@ -25,14 +14,6 @@ struct PlatformWindow {
 namespace {
 
 PlatformWindow Hidden = {nullptr};
-
-void KeepGlLibrariesLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
-  const char* names[] = {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libdbus-1.so.3",
-                         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
-  for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-#endif
-}
 
 }  // namespace
 
@@ -48,7 +29,6 @@ void SdlNoteWindowResized() {}
 
 PlatformWindow* MirrorHostOpen() {
   if (Hidden.sdl) return &Hidden;
-  KeepGlLibrariesLoaded();
   // Drawing without a screen, whether or not one is there: the same pixels everywhere.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!SdlEnsureVideo()) return nullptr;

@@ -2,6 +2,7 @@
 // that it takes the same road as real input.
 #include "platform/sdl/testing/sdl_testing.h"
 
+#include "platform/sdl/device_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -103,3 +104,29 @@ void SdlSimulateQuitRequest() {
 void SdlSimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, 0, 0); }
 void SdlSimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0); }
 void SdlSimulateExpose() { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0); }
+
+bool SdlFrameInWindow(PlatformSurface* target) { return target && target->frameInWindow; }
+
+bool SdlBareWindowFrame(int32_t width, int32_t height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) return false;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    SDL_DestroyWindow(window);
+    return false;
+  }
+  glClearColor(0, 0, 0.5f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  SDL_GL_SwapWindow(window);
+  glFinish();
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  return true;
+}
+
+uint32_t SdlKeptCommands(PlatformDevice* device) { return device ? device->reuse.keptCommands : 0; }

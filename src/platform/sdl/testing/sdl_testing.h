@@ -1,7 +1,11 @@
 // Input as the window system would deliver it, for tests of the SDL backend's translation of
-// events into messages (a display-less video driver has no user to type or drag).
+// events into messages (a display-less video driver has no user to type or drag); and where
+// the backend draws a frame, for tests of its presents.
 #pragma once
 #include <cstdint>
+
+struct PlatformDevice;
+struct PlatformSurface;
 
 /// Keys the tests can press: the ones the game knows and one it does not.
 enum class SimulatedKey : uint8_t {
@@ -40,3 +44,15 @@ void SdlSimulateQuitRequest();
 void SdlSimulateMinimize();
 void SdlSimulateRestore();
 void SdlSimulateExpose();
+
+/// Whether a back buffer's current (or last) frame is drawn straight into the window's
+/// framebuffer rather than its own.
+bool SdlFrameInWindow(PlatformSurface* target);
+
+/// Opens a bare window of width x height with a GL context (SDL's offscreen driver unless
+/// one is chosen), clears it and shows it, finished: what a start-up of any SDL and GL program
+/// takes, for start-up benchmarks. False when it cannot.
+bool SdlBareWindowFrame(int32_t width, int32_t height);
+
+/// The clears and draws a device's kept picture stands for (0: none is kept).
+uint32_t SdlKeptCommands(PlatformDevice* device);

@@ -1,0 +1,77 @@
+// SDL backend: the 3D device's record, shared by its modules: the entry points (device.cpp),
+// the mapping of its state onto GL's fixed function (fixed_function.cpp), the batching of
+// pre-transformed quads (screen_batch.cpp) and the reuse of unchanged frames
+// (frame_reuse.cpp).
+#pragma once
+#include <cstdint>
+
+#include "platform/platform_device.h"
+#include "platform/sdl/frame_reuse.h"
+#include "platform/sdl/gl_state.h"
+#include "platform/sdl/screen_batch.h"
+#include "platform/sdl/sdl_internal.h"
+
+struct PlatformDevice {
+  int32_t refs;
+  PlatformSurface* target;  ///< holds a reference
+  uint32_t rs[RenderStateCount];
+  uint32_t ts[TextureStageCount][TextureStageStateCount];
+  PlatformSurface* textures[TextureStageCount];  ///< each holds a reference
+  float world[16], view[16], projection[16];
+  DeviceLight light;
+  bool lightSet, lightOn;
+  DeviceMaterial material;
+  DeviceViewport viewport;
+  bool inScene;
+  GLuint white;              ///< 1 x 1 white texture: what a stage without texture reads
+  GlSampling whiteSampling;  ///< how it was last set to be sampled
+  /// Counts the changes of every state a pre-transformed draw depends on (render and stage
+  /// states, textures, viewport), so that a batch can tell whether the state is still its own.
+  uint64_t screenState;
+  ScreenBatch batch;  ///< pre-transformed strips waiting to be drawn together
+  FrameReuse reuse;   ///< the frame records and the kept picture
+};
+
+/// Carries out a clear or a draw now (under the device's state as it is).
+void ExecuteCommand(PlatformDevice* d, const FrameCommand& command);
+
+/// Draws the device's waiting batch of pre-transformed strips, if it has one.
+void DrawDeviceBatch(PlatformDevice* d);
+
+/// A 0xAARRGGBB colour as red, green, blue and alpha from 0 to 1.
+inline void Argb(uint32_t c, float out[4]) {
+  out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+  out[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
+}
+
+/// Where the device draws now (see SdlTargetFrame).
+struct DrawTarget {
+  TargetFrame frame;
+  int32_t width, height;  ///< the target's size
+};
+
+/// Binds the target's framebuffer with the viewport's scissor box; wholeClear as for
+/// SdlTargetFrame.
+DrawTarget BindTarget(PlatformDevice* d, bool wholeClear);
+
+/// Depth, stencil, blending, alpha test, culling, fill and shading for the next draw.
+void ApplyFixedState(PlatformDevice* d, const DrawTarget& target);
+
+/// Lighting on or off for a draw of this layout; with it on, the light, the material and
+/// which vertex colour (if any) feeds which material colour. Returns the vertex colour offset
+/// the colour array should read (-1: none).
+int32_t ApplyLighting(PlatformDevice* d, const VertexLayout& layout, bool screen);
+
+/// Sets up the texture units; returns how many stages are on.
+uint32_t ApplyStages(PlatformDevice* d);
+
+/// Transforms for vertices that go through world, view and projection.
+void ApplyTransforms(PlatformDevice* d, const DrawTarget& target);
+
+/// Transforms for pre-transformed vertices: target pixels straight to the target.
+void ApplyScreenTransforms(const DrawTarget& target);
+
+/// The GL primitive of a PrimitiveType; GL_NONE for an unknown one.
+GLenum PrimitiveOf(uint32_t primitive);
