@@ -12,6 +12,20 @@ else()
   set(KULO01_README_GAME "")
 endif()
 install(TARGETS kulo01-sim RUNTIME DESTINATION .)
+# The window's icon beside the data, drawn from desktop/kulo01.svg as on Linux (rsvg-convert is
+# a program of the build machine).
+find_program(KULO01_RSVG rsvg-convert)
+if(KULO01_RSVG)
+  set(kulo01_window_icon ${PROJECT_BINARY_DIR}/data/kulo01.png)
+  add_custom_command(OUTPUT ${kulo01_window_icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/data
+    COMMAND ${KULO01_RSVG} -w 64 -h 64 -o ${kulo01_window_icon}
+            ${PROJECT_SOURCE_DIR}/desktop/kulo01.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/desktop/kulo01.svg VERBATIM)
+  add_custom_target(kulo01_window_icon ALL DEPENDS ${kulo01_window_icon})
+else()
+  message(STATUS "rsvg-convert is missing: the game's window keeps the system's icon")
+endif()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/data/ DESTINATION data)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)

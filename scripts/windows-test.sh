@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows part of the test command: cross-builds the runner and every test that needs
 # nothing of Linux with mingw-w64 (warnings as errors), its data written by the builder of
-# the host build given, and runs the tests under Wine in a fresh prefix, with the host
-# runner's traces compared byte for byte; then makes the zip and checks what it holds.
+# the host build given, and runs the tests under Wine in a fresh prefix on a virtual X
+# server, with the host runner's traces compared byte for byte; then plays the game itself
+# (windows-game-test.sh), makes the zip and checks what it holds.
 #   scripts/windows-test.sh HOST_BUILD_DIR
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,11 +19,16 @@ trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULO01_WERROR=ON \
   -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
-  -DKULO01_HOST_SIM="$host/kulo01-sim"
+  -DKULO01_HOST_SIM="$host/kulo01-sim" \
+  -DKULO01_HOST_FRAME_COMPARE="$host/tests/app/sim/kulo01-frame-compare"
 cmake --build "$build" -j "$(nproc)"
 "$top/scripts/wine-run.sh" "$prefix" cmd /c exit 0  # makes the prefix
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+# The Win32 backend's tests draw with Direct3D under Wine: one virtual X server for the run,
+# and a Wine server (with its desktop) started on it, not the one that made the prefix.
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j "$(nproc)"
+"$top/scripts/windows-game-test.sh" "$build" "$prefix"
 
 cpack -G ZIP >/dev/null
 zip="kulo01-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)-windows-x86_64.zip"

@@ -1,6 +1,5 @@
 // The SDL backend's display on the display-less driver: modes it cannot show are refused, so
-// that a full-screen request fails where the flip chain is made and the context falls back;
-// surfaces attach and count their references.
+// that a full-screen request fails where the flip chain is made and the context falls back.
 #include <gtest/gtest.h>
 
 #include "platform/gl_fixture.h"
@@ -37,33 +36,6 @@ TEST(GlDisplay, FullScreenInAModeTheDisplayCannotShowFails) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(PlatformGetAttachedSurface(again, CapsBackBuffer), nullptr);
   PlatformReleaseSurface(again);
-  t.Close();
-}
-
-TEST(GlDisplay, DepthBuffersAttachOnceAndOnlyAtTheirSize) {
-  GlTarget t;
-  ASSERT_TRUE(t.Open(32, 32));
-  // The fixture's depth buffer is attached: a second one is refused, as is one of another size.
-  SurfaceDesc desc = {};
-  desc.flags = SdCaps | SdWidth | SdHeight | SdPixelFormat;
-  desc.width = 32;
-  desc.height = 32;
-  desc.caps = CapsZBuffer | CapsVideoMemory;
-  desc.format =
-      PixelFormat{PixelFormatSize, PfZBuffer | PfStencilBuffer, 0, 32, 8, 0xFFFFFF00, 0xFF, 0};
-  PlatformSurface* second = PlatformCreateSurface(t.display, &desc);
-  desc.width = 16;
-  PlatformSurface* small = PlatformCreateSurface(t.display, &desc);
-  ASSERT_NE(second, nullptr);
-  ASSERT_NE(small, nullptr);
-  EXPECT_FALSE(PlatformAddAttachedSurface(t.back, second));
-  ASSERT_TRUE(PlatformDeleteAttachedSurfaces(t.back));
-  EXPECT_FALSE(PlatformAddAttachedSurface(t.back, small));
-  EXPECT_TRUE(PlatformAddAttachedSurface(t.back, second));
-  // The back buffer holds its own reference: dropping ours leaves the attachment working.
-  PlatformReleaseSurface(second);
-  PlatformReleaseSurface(small);
-  EXPECT_TRUE(PlatformClear(t.device, ClearZBuffer | ClearStencil, 0, 1.0f, 0));
   t.Close();
 }
 

@@ -43,22 +43,7 @@ class SdlWindow : public ::testing::Test {
     PlatformDestroyWindow(window);
     Drain();
   }
-  /// Retrieves and dispatches every waiting message; returns the retrieved ones.
-  std::vector<Message> Drain() {
-    std::vector<Message> got;
-    Message m;
-    while (PlatformPeekMessage(&m)) {
-      got.push_back(m);
-      PlatformDispatchMessage(&m);
-    }
-    return got;
-  }
-  static std::vector<Message> OfKind(const std::vector<Message>& all, MessageKind kind) {
-    std::vector<Message> some;
-    for (const Message& m : all)
-      if (m.kind == kind) some.push_back(m);
-    return some;
-  }
+  static std::vector<Message> Drain() { return DrainMessages(); }
   PlatformWindow* window = nullptr;
 };
 
