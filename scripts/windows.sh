@@ -5,7 +5,6 @@
 # build/windows-release/kulo01-<version>-windows-x86_64.zip.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/deps.sh"
 "$top/scripts/windows-deps.sh"
 jobs="$(nproc)"
 cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -15,6 +15,10 @@ script() {
   local ticks=$2 t=0 r x y k
   local keys=(UP DOWN LEFT RIGHT SHIFT CONTROL) steps=(F1 F2)
   local commands=(40001 40002 40003 40005 40006 40007 40010)
+  press() { # DOWN UP TICKS: DOWN now, UP TICKS later
+    echo "$t $1"
+    echo "$((t + $3)) $2"
+  }
   while [ "$t" -lt "$ticks" ]; do
     r=$((RANDOM % 100))
     if [ $r -lt 35 ]; then
@@ -22,19 +26,15 @@ script() {
       if [ $x -lt 250 ] && [ $y -lt 110 ]; then y=$((y + 120)); fi  # rarely over the menu
       echo "$t move $x $y"
     elif [ $r -lt 65 ]; then
-      echo "$t ldown"
-      echo "$((t + RANDOM % 4)) lup"
+      press ldown lup $((RANDOM % 4))
     elif [ $r -lt 87 ]; then
       k=${keys[RANDOM % 6]}
-      echo "$t keydown $k"
-      echo "$((t + RANDOM % 40)) keyup $k"
+      press "keydown $k" "keyup $k" $((RANDOM % 40))
     elif [ $r -lt 90 ]; then
-      echo "$t rdown"
-      echo "$((t + 1)) rup"
+      press rdown rup 1
     elif [ $r -lt 96 ]; then
       k=${steps[RANDOM % 2]}
-      echo "$t keydown $k"
-      echo "$((t + 1)) keyup $k"
+      press "keydown $k" "keyup $k" 1
     else
       echo "$t command ${commands[RANDOM % 7]}"
     fi
