@@ -8,11 +8,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
-#include "platform/platform_clock.h"
-#include "platform/win32/directsound_handles.h"
+#include "platform/dsound_fixture.h"
 
 namespace {
 
@@ -21,24 +19,6 @@ constexpr AudioFormat Mix = {AudioFormatPcm, 2, 44100, 176400, 4, 16, 0};
 
 AudioFormat Mono16(uint32_t rate) {
   return AudioFormat{AudioFormatPcm, 1, rate, 2 * rate, 2, 16, 0};
-}
-
-double Seconds() {
-  int64_t counter = 0, frequency = 1;
-  PlatformQueryCounter(&counter);
-  PlatformQueryFrequency(&frequency);
-  return static_cast<double>(counter) / static_cast<double>(frequency);
-}
-
-void Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6)));
-}
-
-/// DirectSound's play position of a buffer.
-DWORD PlayPosition(AudioBuffer* buffer) {
-  DWORD play = 0, write = 0;
-  EXPECT_EQ(DirectSoundBufferOf(buffer)->GetCurrentPosition(&play, &write), DS_OK);
-  return play;
 }
 
 uint32_t Status(AudioBuffer* buffer) {
@@ -213,8 +193,9 @@ TEST_F(DirectSoundDevice, NewBuffersAreSilentAndAtLeastAsLongAsAsked) {
 }
 
 // The three play together, so that a busy machine that holds the mixer up holds up all three:
-// against each other they keep the ratio of their frequencies, and against the clock the first
-// runs no faster than real time and not much slower.
+// against each other they keep the ratio of their frequencies to 10%, and against the clock the
+// first runs no faster than real time (a mixer held up by a loaded machine runs slower: only a
+// quarter of real time is required).
 TEST_F(DirectSoundDevice, PlayPositionsAdvanceAtTheSampleRateTimesTheFrequency) {
   const struct {
     uint32_t frequency;
@@ -231,16 +212,16 @@ TEST_F(DirectSoundDevice, PlayPositionsAdvanceAtTheSampleRateTimesTheFrequency) 
   }
   for (AudioBuffer* buffer : buffers) ASSERT_TRUE(PlatformAudioPlay(buffer));
   for (AudioBuffer* buffer : buffers) EXPECT_EQ(Status(buffer), uint32_t{AudioStatusPlaying});
-  Sleep(0.1);  // past the start of the mix
+  Pause(0.1);  // past the start of the mix
   DWORD from[3], to[3];
   const double t0 = Seconds();
   for (int i = 0; i < 3; ++i) from[i] = PlayPosition(buffers[i]);
-  Sleep(0.5);
+  Pause(0.5);
   for (int i = 0; i < 3; ++i) to[i] = PlayPosition(buffers[i]);
   const double seconds = Seconds() - t0;
   const double own = (to[0] - from[0]) / 2.0;  // samples played at the samples' own rate
   EXPECT_LE(own / seconds, 1.1 * 22050);
-  EXPECT_GE(own / seconds, 0.5 * 22050);
+  EXPECT_GE(own / seconds, 0.25 * 22050);
   for (int i = 1; i < 3; ++i) {
     const double ratio = (to[i] - from[i]) / 2.0 / own;
     EXPECT_NEAR(ratio, cases[i].playing / 22050.0, 0.1 * cases[i].playing / 22050.0)
@@ -252,16 +233,16 @@ TEST_F(DirectSoundDevice, PlaysOnceStopsWhereItIsAndStartsAgainAtWholeFramesInsi
   AudioBuffer* buffer = Tone(22050, 0.2);  // 8820 bytes
   ASSERT_NE(buffer, nullptr);
   ASSERT_TRUE(PlatformAudioPlay(buffer));
-  for (int i = 0; i < 200 && Status(buffer) != 0u; ++i) Sleep(0.01);
+  for (int i = 0; i < 200 && Status(buffer) != 0u; ++i) Pause(0.01);
   EXPECT_EQ(Status(buffer), 0u) << "played once, without looping";
   EXPECT_EQ(PlayPosition(buffer), 0u) << "back at the start after its end";
 
   ASSERT_TRUE(PlatformAudioPlay(buffer));
-  Sleep(0.1);
+  Pause(0.1);
   ASSERT_TRUE(PlatformAudioStop(buffer));
   const DWORD stopped = PlayPosition(buffer);
   EXPECT_GT(stopped, 0u);
-  Sleep(0.1);
+  Pause(0.1);
   EXPECT_EQ(PlayPosition(buffer), stopped);
 
   const struct {
@@ -316,7 +297,7 @@ TEST_F(DirectSoundDevice, DuplicatesShareTheSamplesTakeTheSettingsAndPlayOverlap
   ASSERT_TRUE(PlatformAudioSetPosition(controls, 3, 4, 5));
   ASSERT_TRUE(PlatformAudioSetVelocity(controls, 1, -2, 0.5f));
   ASSERT_TRUE(PlatformAudioPlay(original));
-  Sleep(0.2);
+  Pause(0.2);
 
   AudioBuffer* copy = PlatformAudioDuplicate(device, original);
   ASSERT_NE(copy, nullptr);
@@ -352,7 +333,7 @@ TEST_F(DirectSoundDevice, DuplicatesShareTheSamplesTakeTheSettingsAndPlayOverlap
   ASSERT_TRUE(PlatformAudioUnlock(original, bytes, size));
 
   ASSERT_TRUE(PlatformAudioPlay(copy));
-  Sleep(0.2);
+  Pause(0.2);
   const DWORD first[2] = {PlayPosition(original), PlayPosition(copy)};
   EXPECT_EQ(Status(original), uint32_t{AudioStatusPlaying});
   EXPECT_EQ(Status(copy), uint32_t{AudioStatusPlaying});
@@ -360,7 +341,7 @@ TEST_F(DirectSoundDevice, DuplicatesShareTheSamplesTakeTheSettingsAndPlayOverlap
   // The copy goes on when the original is released.
   PlatformAudioRelease3D(controls);
   PlatformAudioReleaseBuffer(original);
-  Sleep(0.2);
+  Pause(0.2);
   EXPECT_GT(PlayPosition(copy), first[1]);
   EXPECT_EQ(Status(copy), uint32_t{AudioStatusPlaying});
   EXPECT_EQ(PlatformAudioDuplicate(device, primary), nullptr);

@@ -17,11 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "platform/platform_clock.h"
-#include "platform/win32/directsound_handles.h"
+#include "platform/dsound_fixture.h"
 #include "resource/archives.h"
 #include "sound/sound_system.h"
 
@@ -42,17 +40,6 @@ int Fail(const char* format, ...) {
   std::fputs("\n", stderr);
   va_end(args);
   return 1;
-}
-
-double Seconds() {
-  int64_t counter = 0, frequency = 1;
-  PlatformQueryCounter(&counter);
-  PlatformQueryFrequency(&frequency);
-  return static_cast<double>(counter) / static_cast<double>(frequency);
-}
-
-void Pause(double seconds) {
-  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6)));
 }
 
 /// The game's sound system with the generated bank, opened on the default device.
@@ -176,53 +163,76 @@ std::vector<Span> Sounds(const std::vector<double>& levels) {
   return sounds;
 }
 
-/// A sound as heard: its audible windows in order, those an underrun left silent taken out.
+/// A sound as heard: the levels of its audible windows, and its energy.
 struct Heard {
-  std::vector<double> envelope;  ///< levels of the audible windows
-  int gaps = 0;                  ///< runs of windows inside it below the audible part
-  double energy = 0;             ///< sum of the squared levels of every window (gaps only
-                                 ///< delay the samples; they take none away)
+  std::vector<double> envelope;  ///< levels of the audible windows, in order
+  double energy = 0;             ///< sum of the squared levels of every window
   double Seconds() const { return static_cast<double>(envelope.size()) / WindowsPerSecond; }
 };
 
-/// The sound in windows from .. to of levels, heard against its own loudest window.
-Heard Hear(const std::vector<double>& levels, size_t from, size_t to) {
+/// A sound from the levels of its windows, heard against its own loudest window.
+Heard Hear(const std::vector<double>& levels) {
   double loudest = 0;
-  for (size_t w = from; w <= to; ++w) loudest = std::max(loudest, levels[w]);
-  size_t first = to, last = from;
-  for (size_t w = from; w <= to; ++w) {
+  for (double l : levels) loudest = std::max(loudest, l);
+  size_t first = levels.size(), last = 0;
+  for (size_t w = 0; w < levels.size(); ++w) {
     if (levels[w] >= Audible * loudest) {
       first = std::min(first, w);
       last = w;
     }
   }
   Heard heard;
-  bool inGap = false;
-  for (size_t w = from; w <= to; ++w) {
+  for (size_t w = 0; w < levels.size(); ++w) {
     heard.energy += levels[w] * levels[w];
-    if (w < first || w > last) continue;
-    const bool audible = levels[w] >= Audible * loudest;
-    if (audible) heard.envelope.push_back(levels[w]);
-    heard.gaps += !audible && !inGap ? 1 : 0;
-    inGap = !audible;
+    if (w >= first && w <= last && levels[w] >= Audible * loudest) {
+      heard.envelope.push_back(levels[w]);
+    }
   }
   return heard;
 }
 
-/// Sound i of a recording, heard within halfway to the sounds before and after it (a quiet
-/// sound's fades lie below the part of the loudest sound that found it).
-Heard Around(const std::vector<double>& levels, const std::vector<Span>& sounds, size_t i) {
-  const size_t from = i > 0 ? (sounds[i - 1].last + sounds[i].first) / 2 : 0;
-  const size_t to =
-      i + 1 < sounds.size() ? (sounds[i].last + sounds[i + 1].first) / 2 : levels.size() - 1;
-  return Hear(levels, from, to);
-}
-
 /// A sound of the bank, heard as it is.
 Heard Own(const std::vector<int16_t>& samples, const AudioFormat& format) {
-  const std::vector<double> levels =
-      Levels(samples, 1, static_cast<int>(format.samplesPerSecond), 0);
-  return Hear(levels, 0, levels.size() - 1);
+  return Hear(Levels(samples, 1, static_cast<int>(format.samplesPerSecond), 0));
+}
+
+/// Frames of silence that can only be a gap an underrun of the mix left inside a sound: no
+/// sound of the bank holds so many in a row.
+constexpr size_t GapFrames = 32;
+
+/// The stereo frames of sound i of a recording, from halfway after the sound before it to
+/// halfway before the one after, with the gaps inside it (runs of GapFrames or more silent
+/// frames between its first and last sounding frame) cut out; *gaps receives how many were
+/// cut. The rest of the sound follows a gap as it would have followed its last frame.
+std::vector<int16_t> Cut(const std::vector<int16_t>& mix, const std::vector<Span>& sounds, size_t i,
+                         int* gaps) {
+  const size_t window = MixRate / WindowsPerSecond, frames = mix.size() / 2;
+  const size_t from = i > 0 ? (sounds[i - 1].last + sounds[i].first) / 2 * window : 0;
+  const size_t to =
+      i + 1 < sounds.size() ? (sounds[i].last + sounds[i + 1].first) / 2 * window : frames;
+  auto silent = [&](size_t f) { return mix[2 * f] == 0 && mix[2 * f + 1] == 0; };
+  size_t first = from, last = to;  // the first sounding frame, one past the last
+  while (first < last && silent(first)) ++first;
+  while (last > first && silent(last - 1)) --last;
+  std::vector<int16_t> cut;
+  *gaps = 0;
+  for (size_t f = first; f < last;) {
+    size_t end = f;
+    while (end < last && silent(end)) ++end;
+    if (end == f) {
+      cut.push_back(mix[2 * f]);
+      cut.push_back(mix[2 * f + 1]);
+      ++f;
+      continue;
+    }
+    if (end - f >= GapFrames) {
+      ++*gaps;
+    } else {
+      cut.insert(cut.end(), 2 * (end - f), 0);
+    }
+    f = end;
+  }
+  return cut;
 }
 
 /// The best correlation of two envelopes, the second shifted by up to 20 ms.
@@ -253,10 +263,9 @@ double Likeness(const std::vector<double>& a, const std::vector<double>& b) {
   return best;
 }
 
-/// True when a heard sound lasts as long as its own, to 40 ms and 20 ms more for each gap (a
-/// gap splits a window in two, and the mixer may take a moment to catch up).
+/// True when a heard sound lasts as long as its own, to 40 ms.
 bool AsLong(const Heard& heard, const Heard& own) {
-  return std::fabs(heard.Seconds() - own.Seconds()) <= 0.04 + 0.02 * heard.gaps + 1e-9;
+  return std::fabs(heard.Seconds() - own.Seconds()) <= 0.04 + 1e-9;
 }
 
 int Compare(const char* path) {
@@ -275,38 +284,44 @@ int Compare(const char* path) {
   const Heard knock = Own(BankSamples(Knock, &knockFormat), knockFormat);
   UnloadArchives();
 
-  const std::vector<double> all = Levels(mix, 2, MixRate, -1);
-  const std::vector<double> sides[2] = {Levels(mix, 2, MixRate, 1), Levels(mix, 2, MixRate, 0)};
-  const std::vector<Span> sounds = Sounds(all);
+  const std::vector<Span> sounds = Sounds(Levels(mix, 2, MixRate, -1));
   std::printf("recorded %.2f s, %zu sounds heard\n", mix.size() / 2.0 / MixRate, sounds.size());
   if (sounds.size() != 3) return Fail("heard %zu sounds, not 3", sounds.size());
 
+  // Each sound as heard, both sides together, and each side: right (0) and left (1).
+  Heard heard[3], sides[3][2];
+  int gaps[3] = {};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::vector<int16_t> cut = Cut(mix, sounds, i, &gaps[i]);
+    heard[i] = Hear(Levels(cut, 2, MixRate, -1));
+    sides[i][0] = Hear(Levels(cut, 2, MixRate, 1));
+    sides[i][1] = Hear(Levels(cut, 2, MixRate, 0));
+  }
+
   int failed = 0;
-  const Heard heard = Around(all, sounds, 0);
-  const double level = std::sqrt(heard.energy / launch.energy);
-  const double likeness = Likeness(launch.envelope, heard.envelope);
-  const double balance =
-      std::sqrt(Around(sides[1], sounds, 0).energy / Around(sides[0], sounds, 0).energy);
+  const double level = std::sqrt(heard[0].energy / launch.energy);
+  const double likeness = Likeness(launch.envelope, heard[0].envelope);
+  const double balance = std::sqrt(sides[0][1].energy / sides[0][0].energy);
   std::printf(
-      "launch: %.2f s heard of %.2f s (%d gaps), level %.2f of the samples', shape %.3f alike, "
-      "left %.2f of right\n",
-      heard.Seconds(), launch.Seconds(), heard.gaps, level, likeness, balance);
-  if (!AsLong(heard, launch)) failed += Fail("the launch does not last as long as its samples");
+      "launch: %.2f s heard of %.2f s (%d gaps cut), level %.2f of the samples', shape %.3f "
+      "alike, left %.2f of right\n",
+      heard[0].Seconds(), launch.Seconds(), gaps[0], level, likeness, balance);
+  if (!AsLong(heard[0], launch)) failed += Fail("the launch does not last as long as its samples");
   // Wine's mixer gives each side of a centred sound 0.71 of it (equal power); within 2 dB.
   if (level < 0.56 || level > 0.89) failed += Fail("the launch's level is %.2f of its own", level);
   if (likeness < 0.9) failed += Fail("the launch's shape is only %.3f like its own", likeness);
   if (balance < 0.8 || balance > 1.25) failed += Fail("the launch is off centre (%.2f)", balance);
 
   const char* names[] = {"right", "left"};
-  for (int i = 0; i < 2; ++i) {
-    const Heard side = Around(all, sounds, 1 + i);
-    const double nearSide = Around(sides[i], sounds, 1 + i).energy;
-    const double farSide = Around(sides[1 - i], sounds, 1 + i).energy;
-    const double ratio = std::sqrt(nearSide / std::max(farSide, 1.0));
-    std::printf("knock on the %s: %.2f s heard of %.2f s (%d gaps), near side %.0f times the far\n",
-                names[i], side.Seconds(), knock.Seconds(), side.gaps, ratio);
-    if (!AsLong(side, knock)) failed += Fail("the knock on the %s is not as long", names[i]);
-    if (ratio < 3) failed += Fail("the knock on the %s is not heard on that side", names[i]);
+  for (int side = 0; side < 2; ++side) {
+    const int i = 1 + side;
+    const double ratio =
+        std::sqrt(sides[i][side].energy / std::max(sides[i][1 - side].energy, 1.0));
+    std::printf(
+        "knock on the %s: %.2f s heard of %.2f s (%d gaps cut), near side %.0f times the far\n",
+        names[side], heard[i].Seconds(), knock.Seconds(), gaps[i], ratio);
+    if (!AsLong(heard[i], knock)) failed += Fail("the knock on the %s is not as long", names[side]);
+    if (ratio < 3) failed += Fail("the knock on the %s is not heard on that side", names[side]);
   }
   return failed ? 1 : 0;
 }

@@ -5,32 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
-#include "platform/platform_clock.h"
-#include "platform/win32/directsound_handles.h"
+#include "platform/dsound_fixture.h"
 #include "resource/archives.h"
 #include "sound/sound_system.h"
 
 namespace {
-
-double Seconds() {
-  int64_t counter = 0, frequency = 1;
-  PlatformQueryCounter(&counter);
-  PlatformQueryFrequency(&frequency);
-  return static_cast<double>(counter) / static_cast<double>(frequency);
-}
-
-DWORD PlayPosition(AudioBuffer* buffer) {
-  DWORD play = 0, write = 0;
-  EXPECT_EQ(DirectSoundBufferOf(buffer)->GetCurrentPosition(&play, &write), DS_OK);
-  return play;
-}
-
-bool DirectSoundPlaying(AudioBuffer* buffer) {
-  DWORD status = 0;
-  return SUCCEEDED(DirectSoundBufferOf(buffer)->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
-}
 
 class DirectSoundGame : public testing::Test {
  protected:
@@ -64,7 +44,7 @@ class DirectSoundGame : public testing::Test {
     const double start = Seconds();
     DWORD last = 0;
     while ((voice->flags & VoicePlaying) && Seconds() - start < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Pause(0.01);
       DWORD at = PlayPosition(voice->buffer);
       if (voice->flags & VoicePlaying && DirectSoundPlaying(voice->buffer)) {
         EXPECT_GE(at, last);
@@ -124,7 +104,7 @@ TEST_F(DirectSoundGame, ASoundAskedForWhileItPlaysIsADuplicateHeardAlongside) {
   Voice* master = sound->Play(0, 4);
   ASSERT_NE(master, nullptr);
   sound->Update();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Pause(0.1);
   sound->Update();
   Voice* copy = sound->Play(0, 4);
   ASSERT_NE(copy, nullptr);

@@ -78,6 +78,16 @@ AudioBuffer* NewBuffer() {
   return nullptr;
 }
 
+/// Asks a buffer for another of its interfaces; true when it gives it, or when there is no
+/// buffer to ask (the silent device's).
+template <typename Interface>
+bool Query(IDirectSoundBuffer* buffer, REFIID id, Interface** out) {
+  if (!buffer) return true;
+  if (SUCCEEDED(buffer->QueryInterface(id, reinterpret_cast<void**>(out)))) return true;
+  *out = nullptr;
+  return false;
+}
+
 /// Locks the whole of a buffer's samples (one piece: the lock starts at the start).
 HRESULT LockAll(IDirectSoundBuffer* buffer, void** bytes, DWORD* size) {
   void* rest = nullptr;
@@ -202,11 +212,7 @@ AudioBuffer* PlatformAudioCreatePrimary(AudioDevice* device) {
 AudioListener* PlatformAudioGetListener(AudioBuffer* primary) {
   if (!LivePrimary(primary)) return nullptr;
   AudioListener* listener = &primary->listener;
-  if (listener->live) return listener;
-  if (primary->buffer &&
-      FAILED(primary->buffer->QueryInterface(IID_IDirectSound3DListener,
-                                             reinterpret_cast<void**>(&listener->listener)))) {
-    listener->listener = nullptr;
+  if (!listener->live && !Query(primary->buffer, IID_IDirectSound3DListener, &listener->listener)) {
     return nullptr;
   }
   listener->live = true;
@@ -262,11 +268,7 @@ AudioBuffer* PlatformAudioDuplicate(AudioDevice* device, AudioBuffer* original) 
 AudioBuffer3D* PlatformAudioGetBuffer3D(AudioBuffer* buffer) {
   if (!LiveStatic(buffer)) return nullptr;
   AudioBuffer3D* controls = &buffer->controls;
-  if (controls->live) return controls;
-  if (buffer->buffer &&
-      FAILED(buffer->buffer->QueryInterface(IID_IDirectSound3DBuffer,
-                                            reinterpret_cast<void**>(&controls->controls)))) {
-    controls->controls = nullptr;
+  if (!controls->live && !Query(buffer->buffer, IID_IDirectSound3DBuffer, &controls->controls)) {
     return nullptr;
   }
   controls->live = true;
