@@ -55,7 +55,8 @@ namespace {
 /// Buffers held at once, the primary one included.
 constexpr int BufferCapacity = 1024;
 
-/// A static buffer: samples kept by DirectSound, with 3D, frequency and volume controls.
+/// A static buffer: samples kept by DirectSound, with 3D, frequency and volume controls (no pan:
+/// the layer sets none, a sound's direction comes from its 3D position).
 constexpr DWORD StaticBufferFlags =
     DSBCAPS_STATIC | DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME;
 
