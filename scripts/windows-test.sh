@@ -27,7 +27,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w6
 cmake --build "$build" -j "$(nproc)"
 "$top/scripts/wine-run.sh" "$prefix" cmd /c exit 0  # makes the prefix
 cd "$build"
-# The Win32 backend's tests draw with Direct3D under Wine: one virtual X server for the run.
+# The Win32 backend's tests draw with Direct3D under Wine: one virtual X server for the run,
+# and a Wine server (with its desktop) started on it, not the one that made the prefix.
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j "$(nproc)"
 "$top/scripts/windows-game-test.sh" "$build" "$prefix"
 
