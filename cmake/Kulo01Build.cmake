@@ -42,10 +42,11 @@ function(kulo01_subsystem name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE kulo01_game_flags)
 endfunction()
 
-# kulo01_test(NAME SOURCES... DEPENDS targets... [LABELS ...])
+# kulo01_test(NAME SOURCES... DEPENDS targets... [LABELS ...] [RESOURCE_LOCK name])
 # One GoogleTest executable; every test in it becomes its own CTest test. A test that needs
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
+# Tests with the same RESOURCE_LOCK never run at the same time.
 find_package(GTest QUIET)
 # A cross build finds no GoogleTest for its target: it builds Debian's source package's.
 if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND KULO01_TESTS)
@@ -60,7 +61,7 @@ if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING AND KULO01_TESTS)
   include(GoogleTest)
 endif()
 function(kulo01_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main kulo01_flags)
@@ -68,6 +69,9 @@ function(kulo01_test name)
   set(props "")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   # Listing the tests under an emulator (Wine) may take longer than the default 5 s.
   set(discovery DISCOVERY_MODE PRE_TEST)
