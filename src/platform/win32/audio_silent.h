@@ -30,8 +30,10 @@ void SilentDuplicate(SilentBuffer* copy, const SilentBuffer& original);
 /// Stops a buffer and lets go of its samples (freed with their last buffer). Safe to repeat.
 void SilentRelease(SilentBuffer* buffer);
 
-/// The address and length of a buffer's sample memory.
+/// The address of a buffer's sample memory.
 uint8_t* SilentBytes(const SilentBuffer& buffer);
+
+/// The length of a buffer's sample memory in bytes.
 uint32_t SilentSize(const SilentBuffer& buffer);
 
 /// Starts playing from the current position; a buffer already playing goes on.
