@@ -2,8 +2,8 @@
 # The Windows part of the test command: cross-builds the runner and every test that needs
 # nothing of Linux with mingw-w64 (warnings as errors), its data written by the builder of
 # the host build given, and runs the tests under Wine in a fresh prefix on a virtual X
-# server, with the host runner's traces compared byte for byte; then plays the game itself
-# (windows-game-test.sh), makes the zip and checks what it holds.
+# server and a null sound server, with the host runner's traces compared byte for byte; then
+# plays the game itself (windows-game-test.sh), makes the zip and checks what it holds.
 #   scripts/windows-test.sh HOST_BUILD_DIR
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,10 +11,14 @@ host="$(cd "$1" && pwd)"
 build="$top/build/windows"
 "$top/scripts/windows-deps.sh" --wine
 
-# One Wine prefix for this run, made once here and shared by every test.
+# One Wine prefix for this run, made once here and shared by every test; and one null sound
+# server, the sound device of DirectSound (its tests and the game play into it).
 prefix="$build/wine"
 rm -rf "$prefix" "$prefix.lock"
-trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+pulse="$("$top/scripts/pulse-null-sink.sh" start)"
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+"$top/scripts/pulse-null-sink.sh" stop "$pulse"' EXIT
+export PULSE_SERVER="unix:$pulse/socket" PULSE_COOKIE="$pulse/cookie"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULO01_WERROR=ON \
