@@ -124,14 +124,26 @@ void CopyPicture(GLuint from, GLuint to, int32_t w, int32_t h, bool depth, bool 
   GlBindReadFramebuffer(0);
 }
 
-/// Keeps the picture as the frame's first commands have drawn it.
+/// Lets the kept picture go, and its GL objects while the context lives.
+void DropPicture(FrameReuse* r, bool glLive) {
+  if (glLive) {
+    GlDeleteFramebuffer(r->framebuffer);
+    if (r->colour) glDeleteRenderbuffers(1, &r->colour);
+    if (r->depth) glDeleteRenderbuffers(1, &r->depth);
+  }
+  r->framebuffer = r->colour = r->depth = 0;
+  r->keptCommands = 0;
+}
+
+/// Keeps the picture as the frame's first commands have drawn it. The records stay as they
+/// are: this frame's is still being made, and the next frame is compared with it.
 void Keep(PlatformDevice* d, uint32_t commands) {
   FrameReuse* r = &d->reuse;
   SdlFlushDrawing();
   const DrawTarget t = BindTarget(d, false);
   const bool depth = t.frame.window || d->target->attachedDepth;
   if (!r->framebuffer || r->keptWidth != t.width || r->keptHeight != t.height) {
-    FrameReuseForget(r, true);
+    DropPicture(r, true);
     glGenFramebuffers(1, &r->framebuffer);
     glGenRenderbuffers(1, &r->colour);
     glGenRenderbuffers(1, &r->depth);
@@ -145,7 +157,7 @@ void Keep(PlatformDevice* d, uint32_t commands) {
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               r->depth);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      FrameReuseForget(r, true);
+      DropPicture(r, true);
       return;
     }
   }
@@ -186,13 +198,7 @@ void FrameReuseRelease(FrameReuse* r) {
 }
 
 void FrameReuseForget(FrameReuse* r, bool glLive) {
-  if (glLive) {
-    GlDeleteFramebuffer(r->framebuffer);
-    if (r->colour) glDeleteRenderbuffers(1, &r->colour);
-    if (r->depth) glDeleteRenderbuffers(1, &r->depth);
-  }
-  r->framebuffer = r->colour = r->depth = 0;
-  r->keptCommands = 0;
+  DropPicture(r, glLive);
   r->whole[0] = r->whole[1] = false;
   r->count[0] = r->count[1] = 0;
   r->used[0] = r->used[1] = 0;
@@ -282,15 +288,22 @@ void FrameReuseDrawHeld(PlatformDevice* d) {
   const uint32_t n = r->pending;
   r->pending = 0;
   if (n == 0) return;
-  RecordedState live;
+  RecordedState live, under;
   Capture(d, &live);
+  std::memcpy(&under, &live, sizeof under);
   const uint8_t* at = r->records[r->current];
   for (uint32_t i = 0; i < n; ++i) {
     RecordHeader h;
     std::memcpy(&h, at, sizeof h);
     RecordedState state;
     std::memcpy(&state, at + sizeof h, sizeof state);
-    Restore(d, state);
+    if (std::memcmp(&state, &under, sizeof state) != 0) {
+      // Strips waiting in the batch were gathered under the state before: as the setters do,
+      // the batch is drawn before that state changes.
+      DrawDeviceBatch(d);
+      Restore(d, state);
+      std::memcpy(&under, &state, sizeof under);
+    }
     const uint8_t* payload = at + sizeof h + sizeof state;
     const FrameCommand c = {
         h.draw != 0,
