@@ -308,9 +308,9 @@ TEST_F(GlFrame, FramesDrawnFromAKeptPictureAreTheFramesInFull) {
 // with the part's first command its place in the frame: c clear, f field, b ball, s shadow
 // volumes, t tint, k caption, m the menu opening or closing, l the menu's blink, r the rate
 // text, p the bars, x the font's pixels). Each case also keeps a picture at some point: one is
-// kept from the second frame in a row that first differs at the same place. Every case is
-// drawn in the window's framebuffer and, with the window of another size, in the back
-// buffer's own.
+// kept from the second frame in a row that first differs at the same place or earlier. Every case
+// is drawn in the window's framebuffer and, with the window of another size, in the back buffer's
+// own.
 TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
   auto clip = [](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
     return ClipQuadOn(Size, x0, y0, x1, y1, z, colour);
@@ -396,6 +396,8 @@ TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
        {"m", "l", "l", "l", "lp", "p", "p", "l"}},
       {"the rate text changes once in a while under changing bars",
        {"", "p", "p", "rp", "p", "p", "rp", "p", "p"}},
+      {"the first difference moves between the rate text and the bars in turns",
+       {"", "rp", "p", "rp", "p", "rp", "p"}},
       {"the menu closes after a run kept at its blink", {"m", "l", "l", "l", "m", "p", "p", "p"}},
       {"the font's pixels change under changing bars", {"", "p", "p", "xp", "p", "p", "xkp"}},
       {"every frame differs at the same early place",

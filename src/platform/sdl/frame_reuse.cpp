@@ -175,6 +175,19 @@ void PutBack(PlatformDevice* d) {
               t.frame.window || d->target->attachedDepth, t.frame.window);
 }
 
+/// The first difference of a frame, at command index. The picture up to here serves the next
+/// frame when frames keep differing first here or later, and the part before is worth
+/// keeping. With no kept picture standing (none, or one this frame differed within), it is
+/// kept when the frame before differed here or later, so that frames whose first difference
+/// moves to and fro (a text and a bar changing in turns) share the earlier place; one still
+/// standing gives way only to a later place where two frames in a row differ first.
+void FirstDifference(PlatformDevice* d, uint32_t index) {
+  FrameReuse* r = &d->reuse;
+  const bool settled = r->keptCommands ? index == r->lastDifference : index <= r->lastDifference;
+  if (index >= KeptMinimum && index != r->keptCommands && settled) Keep(d, index);
+  r->lastDifference = index;
+}
+
 }  // namespace
 
 bool FrameReuseInit(FrameReuse* r) {
@@ -267,17 +280,10 @@ bool FrameReuseTake(PlatformDevice* d, const FrameCommand& c, bool frameStart) {
       return false;
     }
     FrameReuseDrawHeld(d);
-    if (index >= KeptMinimum && index == r->lastDifference) Keep(d, index);
-    r->lastDifference = index;
+    FirstDifference(d, index);
     return true;
   }
-  // The first difference of the frame: the picture up to here serves the next frame when
-  // frames keep differing there first and the part before is worth keeping.
-  if (was && !same) {
-    if (index >= KeptMinimum && index == r->lastDifference && index != r->keptCommands)
-      Keep(d, index);
-    r->lastDifference = index;
-  }
+  if (was && !same) FirstDifference(d, index);
   return true;
 }
 
