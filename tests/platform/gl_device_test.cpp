@@ -15,14 +15,28 @@ namespace {
 
 constexpr int Size = 64;
 
+struct ColourVertex {
+  float x, y, z;
+  uint32_t diffuse;
+  float u, v;
+};
+constexpr uint32_t ColourVertexFormat = FvfXyz | FvfDiffuse | FvfTex1;
+
 struct NormalVertex {
   float x, y, z;
   float nx, ny, nz;
 };
 
-std::array<ClipVertex, 4> ClipQuad(float x0, float y0, float x1, float y1, float z,
-                                   uint32_t colour) {
-  return ClipQuadOn(Size, x0, y0, x1, y1, z, colour);
+/// The same quad as transformed vertices, given in target pixels and turned into clip
+/// coordinates for identity world, view and projection.
+std::array<ColourVertex, 4> ClipQuad(float x0, float y0, float x1, float y1, float z,
+                                     uint32_t colour) {
+  auto cx = [](float x) { return x / (Size / 2.0f) - 1.0f; };
+  auto cy = [](float y) { return 1.0f - y / (Size / 2.0f); };
+  return {{{cx(x0), cy(y0), z, colour, 0, 0},
+           {cx(x1), cy(y0), z, colour, 1, 0},
+           {cx(x0), cy(y1), z, colour, 0, 1},
+           {cx(x1), cy(y1), z, colour, 1, 1}}};
 }
 
 bool Near(uint32_t rgb, uint32_t expected, int tolerance) {
@@ -60,8 +74,8 @@ class GlDevice : public ::testing::Test {
     return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, FvfScreenVertex, quad.data(), 4,
                                  0);
   }
-  bool Draw(const std::array<ClipVertex, 4>& quad) {
-    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ClipVertexFormat, quad.data(), 4,
+  bool Draw(const std::array<ColourVertex, 4>& quad) {
+    return PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ColourVertexFormat, quad.data(), 4,
                                  0);
   }
   uint32_t At(int x, int y) {

@@ -117,24 +117,3 @@ inline std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, floa
            {x0, y1, z, 1, colour, 0, 0, 1},
            {x1, y1, z, 1, colour, 0, 1, 1}}};
 }
-
-/// A transformed vertex with a colour and one set of texture coordinates.
-struct ClipVertex {
-  float x, y, z;
-  uint32_t diffuse;
-  float u, v;
-};
-inline constexpr uint32_t ClipVertexFormat = FvfXyz | FvfDiffuse | FvfTex1;
-
-/// The screen quad of ScreenQuad as transformed vertices on a size x size target: given in
-/// target pixels and turned into clip coordinates for identity world, view and projection.
-inline std::array<ClipVertex, 4> ClipQuadOn(int size, float x0, float y0, float x1, float y1,
-                                            float z, uint32_t colour) {
-  const float half = static_cast<float>(size) / 2.0f;
-  auto cx = [half](float x) { return x / half - 1.0f; };
-  auto cy = [half](float y) { return 1.0f - y / half; };
-  return {{{cx(x0), cy(y0), z, colour, 0, 0},
-           {cx(x1), cy(y0), z, colour, 1, 0},
-           {cx(x0), cy(y1), z, colour, 0, 1},
-           {cx(x1), cy(y1), z, colour, 1, 1}}};
-}

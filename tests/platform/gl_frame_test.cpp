@@ -308,15 +308,26 @@ TEST_F(GlFrame, FramesDrawnFromAKeptPictureAreTheFramesInFull) {
 // with the part's first command its place in the frame: c clear, f field, b ball, s shadow
 // volumes, t tint, k caption, m the menu opening or closing, l the menu's blink, r the rate
 // text, p the bars, x the font's pixels). Each case also keeps a picture at some point: one is
-// kept from the second frame in a row that first differs at the same place or earlier. Every case
-// is drawn in the window's framebuffer and, with the window of another size, in the back buffer's
-// own.
+// kept from the second frame in a row that first differs at the same place or earlier. Every
+// case is drawn in the window's framebuffer and, with the window of another size, in the back
+// buffer's own.
 TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
-  auto clip = [](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
-    return ClipQuadOn(Size, x0, y0, x1, y1, z, colour);
+  struct TexturedVertex {
+    float x, y, z;
+    uint32_t diffuse;
+    float u, v;
   };
-  auto drawClip = [&](const std::array<ClipVertex, 4>& q) {
-    PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ClipVertexFormat, q.data(), 4, 0);
+  constexpr uint32_t TexturedFormat = FvfXyz | FvfDiffuse | FvfTex1;
+  auto clip = [](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
+    auto cx = [](float x) { return x / (Size / 2.0f) - 1.0f; };
+    auto cy = [](float y) { return 1.0f - y / (Size / 2.0f); };
+    return std::array<TexturedVertex, 4>{{{cx(x0), cy(y0), z, colour, 0, 0},
+                                          {cx(x1), cy(y0), z, colour, 1, 0},
+                                          {cx(x0), cy(y1), z, colour, 0, 1},
+                                          {cx(x1), cy(y1), z, colour, 1, 1}}};
+  };
+  auto drawClip = [&](const std::array<TexturedVertex, 4>& q) {
+    PlatformDrawPrimitive(device, PrimitiveTriangleStrip, TexturedFormat, q.data(), 4, 0);
   };
   auto glyphs = [&](float x, float y, int n, uint32_t colour) {
     for (int i = 0; i < n; ++i) {
@@ -328,8 +339,9 @@ TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
   PlatformSurface* detail = Texture(5);
   PlatformSurface* font = Texture(9);
   ASSERT_TRUE(field && detail && font);
-  constexpr char Parts[] = "cfbstkmlrpx";
-  int v[sizeof Parts - 1] = {};
+  constexpr const char* Parts = "cfbstkmlrpx";
+  constexpr int PartCount = 11;
+  int v[PartCount] = {};
   auto part = [&](char name) { return v[std::strchr(Parts, name) - Parts]; };
   auto state = [&](uint32_t s, uint32_t value) { PlatformSetRenderState(device, s, value); };
   auto frame = [&] {
