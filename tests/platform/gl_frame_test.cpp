@@ -300,6 +300,168 @@ TEST_F(GlFrame, FramesDrawnFromAKeptPictureAreTheFramesInFull) {
   for (int n = 0; n < 6; ++n) EXPECT_TRUE(kept[n] == full[n]) << "frame " << n;
 }
 
+// Frames built as the game builds them (field, ball, shadow volumes and their tint, caption,
+// menu, frame-rate text, profiler bars), where each frame first differs from the one before
+// at a place the case gives, are the frames drawn in full with reuse off, pixel for pixel:
+// whatever part of a frame stands for the kept picture, whatever was drawn from it and what
+// is drawn again. Each frame of a case names the parts that change in it (a letter a part,
+// with the part's first command its place in the frame: c clear, f field, b ball, s shadow
+// volumes, t tint, k caption, m the menu opening or closing, l the menu's blink, r the rate
+// text, p the bars, x the font's pixels). Each case also keeps a picture at some point: one is
+// kept from the second frame in a row that first differs at the same place or earlier. Every
+// case is drawn in the window's framebuffer and, with the window of another size, in the back
+// buffer's own.
+TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
+  struct TexturedVertex {
+    float x, y, z;
+    uint32_t diffuse;
+    float u, v;
+  };
+  constexpr uint32_t TexturedFormat = FvfXyz | FvfDiffuse | FvfTex1;
+  auto clip = [](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
+    auto cx = [](float x) { return x / (Size / 2.0f) - 1.0f; };
+    auto cy = [](float y) { return 1.0f - y / (Size / 2.0f); };
+    return std::array<TexturedVertex, 4>{{{cx(x0), cy(y0), z, colour, 0, 0},
+                                          {cx(x1), cy(y0), z, colour, 1, 0},
+                                          {cx(x0), cy(y1), z, colour, 0, 1},
+                                          {cx(x1), cy(y1), z, colour, 1, 1}}};
+  };
+  auto drawClip = [&](const std::array<TexturedVertex, 4>& q) {
+    PlatformDrawPrimitive(device, PrimitiveTriangleStrip, TexturedFormat, q.data(), 4, 0);
+  };
+  auto glyphs = [&](float x, float y, int n, uint32_t colour) {
+    for (int i = 0; i < n; ++i) {
+      const float left = x + 4.5f * static_cast<float>(i);
+      Draw(Quad(left, y, left + 6.25f, y + 7.5f, colour));
+    }
+  };
+  PlatformSurface* field = Texture(3);
+  PlatformSurface* detail = Texture(5);
+  PlatformSurface* font = Texture(9);
+  ASSERT_TRUE(field && detail && font);
+  constexpr const char* Parts = "cfbstkmlrpx";
+  constexpr int PartCount = 11;
+  int v[PartCount] = {};
+  auto part = [&](char name) { return v[std::strchr(Parts, name) - Parts]; };
+  auto state = [&](uint32_t s, uint32_t value) { PlatformSetRenderState(device, s, value); };
+  auto frame = [&] {
+    const float c = static_cast<float>(part('c')), f = static_cast<float>(part('f'));
+    const float b = static_cast<float>(part('b')), s = static_cast<float>(part('s'));
+    Clear(0x102040u + 0x30u * static_cast<uint32_t>(c));
+    // The field, with a second stage of detail; the ball in front of it.
+    state(RsZEnable, ZBufferOn);
+    state(RsZWriteEnable, 1);
+    state(RsAlphaBlendEnable, 0);
+    state(RsStencilEnable, 0);
+    PlatformSetTexture(device, 0, field);
+    PlatformSetTexture(device, 1, detail);
+    PlatformSetTextureStageState(device, 1, TsColorOp, TexOpModulate2x);
+    PlatformSetTextureStageState(device, 1, TsTexCoordIndex, 0);
+    drawClip(clip(1 + f, 3, 63, 61, 0.75f, 0xFFC0C0C0));
+    PlatformSetTexture(device, 1, nullptr);
+    PlatformSetTextureStageState(device, 1, TsColorOp, TexOpDisable);
+    PlatformSetTexture(device, 0, nullptr);
+    drawClip(clip(20 + 2 * b, 20, 36 + 2 * b, 40, 0.5f, 0xFFE08020));
+    // Shadow volumes: stencil counts in and out, nothing else written; then the tint.
+    state(RsZWriteEnable, 0);
+    state(RsAlphaBlendEnable, 1);
+    state(RsSrcBlend, BlendZero);
+    state(RsDestBlend, BlendOne);
+    state(RsStencilEnable, 1);
+    state(RsStencilFunc, CmpAlways);
+    state(RsStencilPass, StencilOpIncrSat);
+    drawClip(clip(8 + s, 10, 50 + s, 54, 0.25f, 0xFFFFFFFF));
+    state(RsStencilPass, StencilOpDecrSat);
+    drawClip(clip(16 + s, 24, 30 + s, 44, 0.25f, 0xFFFFFFFF));
+    state(RsStencilFunc, CmpLess);
+    state(RsStencilRef, 0);
+    state(RsStencilPass, StencilOpKeep);
+    state(RsSrcBlend, BlendSrcAlpha);
+    state(RsDestBlend, BlendInvSrcAlpha);
+    Draw(Quad(0, 0, Size, Size, 0x60000000u + 0x200000u * static_cast<uint32_t>(part('t'))));
+    // The overlay: caption, menu, rate text, bars.
+    state(RsStencilEnable, 0);
+    state(RsZEnable, ZBufferOff);
+    PlatformSetTexture(device, 0, font);
+    glyphs(3 + static_cast<float>(part('k')), 52, 5, 0xFFFFFFFF);
+    if (part('m') % 2) {
+      PlatformSetTexture(device, 0, nullptr);
+      Draw(Quad(2, 2, 40, 26, 0xC0202080));
+      PlatformSetTexture(device, 0, font);
+      glyphs(4, 4, 4, part('l') % 2 ? 0xFFFFFF00 : 0xFFFFFFFF);
+      glyphs(6, 14, 5, 0xFFFFFFFF);
+    }
+    glyphs(42, 4, 2 + part('r') % 3, 0xFFFFFFFFu - 0x300000u * static_cast<uint32_t>(part('r')));
+    PlatformSetTexture(device, 0, nullptr);
+    const float bar = static_cast<float>(4 + part('p') % 40);
+    Draw(Quad(8, 60, 8 + bar, 62, 0xFF0000FF));
+    Draw(Quad(8, 62, 48 - bar / 2, 63, 0xFFFF0000));
+  };
+  struct Case {
+    const char* what;
+    std::vector<const char*> frames;
+  };
+  std::vector<Case> cases = {
+      {"the bars change every frame, then the menu opens and blinks",
+       {"", "p", "p", "p", "mp", "p", "lp", "p"}},
+      {"the menu blinks while the bars stand, then they change too",
+       {"m", "l", "l", "l", "lp", "p", "p", "l"}},
+      {"the rate text changes once in a while under changing bars",
+       {"", "p", "p", "rp", "p", "p", "rp", "p", "p"}},
+      {"the first difference moves between the rate text and the bars in turns",
+       {"", "rp", "p", "rp", "p", "rp", "p"}},
+      {"the menu closes after a run kept at its blink", {"m", "l", "l", "l", "m", "p", "p", "p"}},
+      {"the font's pixels change under changing bars", {"", "p", "p", "xp", "p", "p", "xkp"}},
+      {"every frame differs at the same early place",
+       {"", "c", "c", "f", "f", "b", "b", "s", "s", "t", "t", "t"}},
+  };
+  // Every place in turn as the first difference after a run kept at the bars.
+  Case each = {"each place in turn after a run kept at the bars", {""}};
+  for (const char* p : {"cp", "fp", "bp", "sp", "tp", "kp", "mp", "lp", "rp", "mp"}) {
+    each.frames.insert(each.frames.end(), {"p", "p", p});
+  }
+  cases.push_back(each);
+  for (int inWindow = 1; inWindow >= 0; --inWindow) {
+    if (!inWindow) {
+      SdlSimulateUserResize(Size / 2, Size / 2);
+      Message m = {};
+      while (PlatformPeekMessage(&m)) PlatformDispatchMessage(&m);
+    }
+    for (const Case& c : cases) {
+      std::vector<std::vector<uint8_t>> pictures[2];
+      uint32_t held = 0;
+      for (int reuse = 1; reuse >= 0; --reuse) {
+        SdlSetFrameReuse(device, false);
+        SdlSetFrameReuse(device, reuse != 0);
+        std::fill(std::begin(v), std::end(v), 0);
+        ASSERT_TRUE(Fill(font, 0));
+        for (size_t n = 0; n < c.frames.size(); ++n) {
+          for (const char* changed = c.frames[n]; *changed; ++changed)
+            ++v[std::strchr(Parts, *changed) - Parts];
+          if (std::strchr(c.frames[n], 'x')) {
+            ASSERT_TRUE(Fill(font, static_cast<uint32_t>(part('x'))));
+          }
+          frame();
+          pictures[reuse].push_back(target.Read());
+          EXPECT_EQ(SdlFrameInWindow(target.back), inWindow != 0) << c.what;
+          ASSERT_TRUE(Present());
+          if (reuse) held = std::max(held, SdlKeptCommands(device));
+        }
+      }
+      EXPECT_GT(held, 0u) << c.what << ": no picture was kept";
+      for (size_t n = 0; n < c.frames.size(); ++n)
+        EXPECT_TRUE(pictures[1][n] == pictures[0][n])
+            << c.what << (inWindow ? ", in the window" : ", in the back buffer") << ": frame " << n
+            << " (" << c.frames[n] << ")";
+    }
+  }
+  SdlSetFrameReuse(device, true);
+  PlatformSetTexture(device, 0, nullptr);
+  PlatformReleaseSurface(field);
+  PlatformReleaseSurface(detail);
+  PlatformReleaseSurface(font);
+}
+
 // A device made again in a new GL context (a mode switch, a lost device) draws as the first.
 TEST_F(GlFrame, ADeviceInANewContextDrawsAsTheFirst) {
   auto picture = [&] {

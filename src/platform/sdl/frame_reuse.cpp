@@ -124,14 +124,26 @@ void CopyPicture(GLuint from, GLuint to, int32_t w, int32_t h, bool depth, bool 
   GlBindReadFramebuffer(0);
 }
 
-/// Keeps the picture as the frame's first commands have drawn it.
+/// Lets the kept picture go, and its GL objects while the context lives.
+void DropPicture(FrameReuse* r, bool glLive) {
+  if (glLive) {
+    GlDeleteFramebuffer(r->framebuffer);
+    if (r->colour) glDeleteRenderbuffers(1, &r->colour);
+    if (r->depth) glDeleteRenderbuffers(1, &r->depth);
+  }
+  r->framebuffer = r->colour = r->depth = 0;
+  r->keptCommands = 0;
+}
+
+/// Keeps the picture as the frame's first commands have drawn it. The records stay as they
+/// are: this frame's is still being made, and the next frame is compared with it.
 void Keep(PlatformDevice* d, uint32_t commands) {
   FrameReuse* r = &d->reuse;
   SdlFlushDrawing();
   const DrawTarget t = BindTarget(d, false);
   const bool depth = t.frame.window || d->target->attachedDepth;
   if (!r->framebuffer || r->keptWidth != t.width || r->keptHeight != t.height) {
-    FrameReuseForget(r, true);
+    DropPicture(r, true);
     glGenFramebuffers(1, &r->framebuffer);
     glGenRenderbuffers(1, &r->colour);
     glGenRenderbuffers(1, &r->depth);
@@ -145,7 +157,7 @@ void Keep(PlatformDevice* d, uint32_t commands) {
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               r->depth);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      FrameReuseForget(r, true);
+      DropPicture(r, true);
       return;
     }
   }
@@ -161,6 +173,19 @@ void PutBack(PlatformDevice* d) {
   const DrawTarget t = BindTarget(d, false);
   CopyPicture(d->reuse.framebuffer, t.frame.framebuffer, t.width, t.height,
               t.frame.window || d->target->attachedDepth, t.frame.window);
+}
+
+/// The first difference of a frame, at command index. The picture up to here serves the next
+/// frame when frames keep differing first here or later, and the part before is worth
+/// keeping. With no kept picture standing (none, or one this frame differed within), it is
+/// kept when the frame before differed here or later, so that frames whose first difference
+/// moves to and fro (a text and a bar changing in turns) share the earlier place; one still
+/// standing gives way only to a later place where two frames in a row differ first.
+void FirstDifference(PlatformDevice* d, uint32_t index) {
+  FrameReuse* r = &d->reuse;
+  const bool settled = r->keptCommands ? index == r->lastDifference : index <= r->lastDifference;
+  if (index >= KeptMinimum && index != r->keptCommands && settled) Keep(d, index);
+  r->lastDifference = index;
 }
 
 }  // namespace
@@ -186,13 +211,7 @@ void FrameReuseRelease(FrameReuse* r) {
 }
 
 void FrameReuseForget(FrameReuse* r, bool glLive) {
-  if (glLive) {
-    GlDeleteFramebuffer(r->framebuffer);
-    if (r->colour) glDeleteRenderbuffers(1, &r->colour);
-    if (r->depth) glDeleteRenderbuffers(1, &r->depth);
-  }
-  r->framebuffer = r->colour = r->depth = 0;
-  r->keptCommands = 0;
+  DropPicture(r, glLive);
   r->whole[0] = r->whole[1] = false;
   r->count[0] = r->count[1] = 0;
   r->used[0] = r->used[1] = 0;
@@ -261,17 +280,10 @@ bool FrameReuseTake(PlatformDevice* d, const FrameCommand& c, bool frameStart) {
       return false;
     }
     FrameReuseDrawHeld(d);
-    if (index >= KeptMinimum && index == r->lastDifference) Keep(d, index);
-    r->lastDifference = index;
+    FirstDifference(d, index);
     return true;
   }
-  // The first difference of the frame: the picture up to here serves the next frame when
-  // frames keep differing there first and the part before is worth keeping.
-  if (was && !same) {
-    if (index >= KeptMinimum && index == r->lastDifference && index != r->keptCommands)
-      Keep(d, index);
-    r->lastDifference = index;
-  }
+  if (was && !same) FirstDifference(d, index);
   return true;
 }
 
@@ -282,15 +294,22 @@ void FrameReuseDrawHeld(PlatformDevice* d) {
   const uint32_t n = r->pending;
   r->pending = 0;
   if (n == 0) return;
-  RecordedState live;
+  RecordedState live, under;
   Capture(d, &live);
+  std::memcpy(&under, &live, sizeof under);
   const uint8_t* at = r->records[r->current];
   for (uint32_t i = 0; i < n; ++i) {
     RecordHeader h;
     std::memcpy(&h, at, sizeof h);
     RecordedState state;
     std::memcpy(&state, at + sizeof h, sizeof state);
-    Restore(d, state);
+    if (std::memcmp(&state, &under, sizeof state) != 0) {
+      // Strips waiting in the batch were gathered under the state before: as the setters do,
+      // the batch is drawn before that state changes.
+      DrawDeviceBatch(d);
+      Restore(d, state);
+      std::memcpy(&under, &state, sizeof under);
+    }
     const uint8_t* payload = at + sizeof h + sizeof state;
     const FrameCommand c = {
         h.draw != 0,

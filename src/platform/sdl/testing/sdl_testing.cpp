@@ -130,3 +130,13 @@ bool SdlBareWindowFrame(int32_t width, int32_t height) {
 }
 
 uint32_t SdlKeptCommands(PlatformDevice* device) { return device ? device->reuse.keptCommands : 0; }
+
+void SdlSetFrameReuse(PlatformDevice* device, bool on) {
+  if (!device) return;
+  SdlFlushDrawing();
+  if (!on) {
+    FrameReuseRelease(&device->reuse);
+  } else if (!device->reuse.records[0]) {
+    FrameReuseInit(&device->reuse);
+  }
+}
