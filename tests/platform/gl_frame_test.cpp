@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Size = 64;
+constexpr int Size = TargetSize;
 
 struct ColourVertex {
   float x, y, z;
@@ -312,22 +312,9 @@ TEST_F(GlFrame, FramesDrawnFromAKeptPictureAreTheFramesInFull) {
 // case is drawn in the window's framebuffer and, with the window of another size, in the back
 // buffer's own.
 TEST_F(GlFrame, FramesDifferingAnywhereAreTheFramesDrawnInFull) {
-  struct TexturedVertex {
-    float x, y, z;
-    uint32_t diffuse;
-    float u, v;
-  };
-  constexpr uint32_t TexturedFormat = FvfXyz | FvfDiffuse | FvfTex1;
-  auto clip = [](float x0, float y0, float x1, float y1, float z, uint32_t colour) {
-    auto cx = [](float x) { return x / (Size / 2.0f) - 1.0f; };
-    auto cy = [](float y) { return 1.0f - y / (Size / 2.0f); };
-    return std::array<TexturedVertex, 4>{{{cx(x0), cy(y0), z, colour, 0, 0},
-                                          {cx(x1), cy(y0), z, colour, 1, 0},
-                                          {cx(x0), cy(y1), z, colour, 0, 1},
-                                          {cx(x1), cy(y1), z, colour, 1, 1}}};
-  };
-  auto drawClip = [&](const std::array<TexturedVertex, 4>& q) {
-    PlatformDrawPrimitive(device, PrimitiveTriangleStrip, TexturedFormat, q.data(), 4, 0);
+  auto clip = ClipQuad;
+  auto drawClip = [&](const std::array<ClipVertex, 4>& q) {
+    PlatformDrawPrimitive(device, PrimitiveTriangleStrip, ClipVertexFormat, q.data(), 4, 0);
   };
   auto glyphs = [&](float x, float y, int n, uint32_t colour) {
     for (int i = 0; i < n; ++i) {
