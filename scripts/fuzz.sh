@@ -20,7 +20,7 @@ read -r -a targets <<<"${KULO01_FUZZ_TARGETS:-${all[*]}}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKULO01_FUZZ=ON -DKULO01_WERROR=ON \
   -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kulo01_fuzz_targets kulo01_data >/dev/null
+cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}" --target kulo01_fuzz_targets kulo01_data >/dev/null
 
 rm -rf "$build/seeds" "$build/logs"
 mkdir -p "$build/logs" "$build/findings"

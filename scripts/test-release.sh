@@ -5,7 +5,7 @@
 # alters the simulation fails. Called by scripts/test.sh.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${KULO01_JOBS:-$(nproc)}"
 cmake -S "$top" -B "$top/build/release-test" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKULO01_WERROR=ON -DKULO01_BENCH=OFF
 cmake --build "$top/build/release-test" -j "$jobs" --target sim_tests

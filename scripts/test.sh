@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 "$top/scripts/check-format.sh"
-jobs="$(nproc)"
+jobs="${KULO01_JOBS:-$(nproc)}"
 cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKULO01_WERROR=ON -DKULO01_SANITIZE=ON
 cmake --build "$top/build/test" -j "$jobs"

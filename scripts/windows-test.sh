@@ -25,13 +25,13 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w6
   -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
   -DKULO01_HOST_SIM="$host/kulo01-sim" \
   -DKULO01_HOST_FRAME_COMPARE="$host/tests/app/sim/kulo01-frame-compare"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}"
 "$top/scripts/wine-run.sh" "$prefix" cmd /c exit 0  # makes the prefix
 cd "$build"
 # The Win32 backend's tests draw with Direct3D under Wine: one virtual X server for the run,
 # and a Wine server (with its desktop) started on it, not the one that made the prefix.
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j "$(nproc)"
+xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j "${KULO01_JOBS:-$(nproc)}"
 "$top/scripts/windows-game-test.sh" "$build" "$prefix"
 
 cpack -G ZIP >/dev/null

@@ -6,7 +6,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/windows-deps.sh"
-jobs="$(nproc)"
+jobs="${KULO01_JOBS:-$(nproc)}"
 cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF
 cmake --build "$top/build/host" -j "$jobs" --target kulo01-databuild
