@@ -38,7 +38,8 @@ inline RunResult RunSim(const std::vector<std::string>& args, const std::string&
   const TestHome home(dir + "/.home");
   RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath,
                                  MergeEnvironment(home.Environment(), env)),
-                      {}, {}};
+                      {},
+                      {}};
   if (collect) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
 #ifdef _WIN32
