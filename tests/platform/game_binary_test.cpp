@@ -149,6 +149,19 @@ TEST_F(GameBinaryTest, AWindowDestroyedFromOutsideEndsTheGameWithOneLine) {
             "kulo01: the window was destroyed from outside; the game ends\n");
 }
 
+// Without a display, and without the runtime folder a Wayland display needs, the game says
+// what is missing in one line of its own: the libraries' complaints on the way stay unsaid.
+TEST_F(GameBinaryTest, NoDisplayAndNoRuntimeFolderIsOneLine) {
+  fs::copy(KULO01_TEST_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+  Outcome r = Start({KULO01_GAME_PATH}, dir_,
+                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                     "KULO01_DEBUG", "ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "kulo01: cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
+            "to draw without one)\n");
+}
+
 // Nothing of the window system starts before it is needed: the static objects ask nothing of
 // it, so that help and the version print without a display and without its complaints.
 TEST_F(GameBinaryTest, HelpAndVersionTouchNoDisplay) {
