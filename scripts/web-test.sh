@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The web part of the test command: builds the WebAssembly runner (warnings as errors), its
+# data written by the builder of the host build given, and holds it under Node to the golden
+# trace and to the host runner's traces, byte for byte (tests/web).
+#   scripts/web-test.sh HOST_BUILD_DIR
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+host="$(cd "$1" && pwd)"
+build="$top/build/web-sim"
+"$top/scripts/web-deps.sh"
+export NODE_PATH=/usr/share/nodejs  # Emscripten's tools need Debian's acorn
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKULO01_WERROR=ON -DKULO01_BENCH=OFF \
+  -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
+  -DKULO01_HOST_SIM="$host/kulo01-sim"
+cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}"
+cd "$build"
+ctest --output-on-failure -j "${KULO01_JOBS:-$(nproc)}"
