@@ -56,6 +56,10 @@ bool PlatformFileExists(const char* path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool PlatformNameTaken(const char* path) {
+  return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool PlatformFolderExists(const char* path) {
   DWORD a = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -79,6 +83,11 @@ bool PlatformExecutableFolder(char* out, int32_t capacity) {
 bool PlatformFileExists(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlatformNameTaken(const char* path) {
+  struct stat st;
+  return path && lstat(path, &st) == 0;
 }
 
 bool PlatformFolderExists(const char* path) {

@@ -3,6 +3,12 @@
 #include "platform/platform_capture.h"
 #include "platform/platform_window.h"
 
-bool PlatformWriteScreenshot(const char*) { return false; }
+#include <cstdio>
+
+bool PlatformWriteScreenshot(const char*, char* reason, int32_t capacity) {
+  if (reason && capacity > 0)
+    std::snprintf(reason, static_cast<size_t>(capacity), "no frame has been drawn");
+  return false;
+}
 
 bool PlatformSetWindowIcon(PlatformWindow* window, const char*) { return window != nullptr; }
