@@ -111,8 +111,8 @@ void TakeScreenshot() {
   const std::tm* local = std::localtime(&now);
   std::tm when = local ? *local : std::tm{};
   const char* home = std::getenv("HOME");
-  std::string userDirs = PicturesFromUserDirs(
-      ReadSmallFile(UserDirsPath(std::getenv("XDG_CONFIG_HOME"), home)), home);
+  std::string userDirs =
+      PicturesFromUserDirs(ReadSmallFile(UserDirsPath(std::getenv("XDG_CONFIG_HOME"), home)), home);
   std::string folder =
       ScreenshotFolder(std::getenv("XDG_PICTURES_DIR"), userDirs, home, PlatformFolderExists);
   char reason[256] = "";

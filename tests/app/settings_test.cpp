@@ -90,7 +90,7 @@ TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
        "/home/u/B"},  // the last line counts
       {"XDG_PICTURES_DIR=\"$HOME/A\"\r\n", "/home/u", "/home/u/A"},
       {"#XDG_PICTURES_DIR=\"$HOME/A\"\n", "/home/u", ""},
-      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},          // not quoted
+      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},         // not quoted
       {"XDG_PICTURES_DIR=\"relative/A\"\n", "/home/u", ""},  // neither $HOME nor absolute
       {"XDG_PICTURES_DIR=\"$HOMEX/A\"\n", "/home/u", ""},
       {"XDG_PICTURES_DIR=\"$HOME/A\n", "/home/u", ""},  // unclosed
@@ -98,8 +98,7 @@ TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
       {"XDG_PICTURES_DIRS=\"/a\"\nXDG_MUSIC_DIR=\"/b\"\n", "/home/u", ""},
       {"", "/home/u", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {

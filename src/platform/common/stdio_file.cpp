@@ -2,11 +2,11 @@
 // every backend.
 #include "platform/common/stdio_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #ifdef _WIN32
 #include <io.h>
 #else

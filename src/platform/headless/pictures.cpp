@@ -1,9 +1,9 @@
 // Headless backend: screenshots and the window's icon. The headless device draws nothing to
 // read back and its window shows no icon.
+#include <cstdio>
+
 #include "platform/platform_capture.h"
 #include "platform/platform_window.h"
-
-#include <cstdio>
 
 bool PlatformWriteScreenshot(const char*, char* reason, int32_t capacity) {
   if (reason && capacity > 0)

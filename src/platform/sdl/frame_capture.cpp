@@ -1,9 +1,8 @@
 // SDL backend: reading a back buffer back from GL and writing pictures with libpng.
 #include "platform/sdl/frame_capture.h"
 
-#include <png.h>
-
 #include <fcntl.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,10 +120,9 @@ void WriteRows(png_structp png, const uint8_t* rgba, int width, int height) {
 
 /// Writes the PNG stream to file; false, with the reason in *failure, when libpng reports an
 /// error. No object with a destructor lives here, so that libpng's error jump may leave it.
-bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height,
-                 PngFailure* failure) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, KeepPngError,
-                                            IgnorePngWarning);
+bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height, PngFailure* failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
