@@ -7,6 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "app/screenshot.h"
 #include "app_fixture.h"
 #include "platform/headless/headless_device.h"
@@ -172,6 +178,58 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   EXPECT_EQ(Read(path), std::string(5000, '#')) << "a failed save leaves other files alone";
   fs::remove_all(dir);
 }
+
+#if !defined(_WIN32)
+TEST(Settings, GamesEndingTogetherAndPlantedNamesLeaveAWholeFile) {
+  fs::path dir = Scratch("race");
+  const std::string path = (dir / "settings").string();
+  // Two games saving at the same moment, many times over: each write has its own temporary
+  // file, so every file that takes the name is whole.
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      std::string error;
+      GameSettings mine = WindowAt(10 + w, 10 + w, 640 + 160 * w, 480 + 120 * w);
+      for (int i = 0; i < 200; ++i)
+        if (!SaveSettings(path, mine, &error)) _exit(1);
+      _exit(0);
+    }
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string note;
+  GameSettings loaded = LoadSettings(path, &note);
+  EXPECT_EQ(note, "");
+  EXPECT_TRUE(loaded.windowWidth == 640 || loaded.windowWidth == 800) << Read(path);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) files += entry.path() != path;
+  EXPECT_EQ(files, 0) << "no temporary file is left";
+
+  // A link planted under the old temporary name redirects nothing; a FIFO there holds nothing.
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, path + ".new");
+  std::string error;
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 320, 240), &error)) << error;
+  EXPECT_EQ(Read(victim), "keep");
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 320);
+  fs::remove(path + ".new");
+  ASSERT_EQ(mkfifo((path + ".new").c_str(), 0600), 0);
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 400, 300), &error)) << error;
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 400);
+  // And a FIFO in place of the file itself is not read (nor waited on).
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadSettings(path, &note).hasWindow);
+  EXPECT_NE(note, "");
+  fs::remove_all(dir);
+}
+#endif
 
 class SettingsGameTest : public AppTest {
  protected:
