@@ -201,6 +201,8 @@ void PlatformShowWindow(PlatformWindow* window, int32_t showCommand) {
   UpdateWindow(window->hwnd);
 }
 
+void PlatformMaximiseWindow(PlatformWindow* window) { ShowWindow(window->hwnd, SW_MAXIMIZE); }
+
 bool PlatformSetWindowIcon(PlatformWindow* window, const char* path) {
   if (!window || window != &State.window || !State.live || !path) return false;
   std::FILE* f = StdioOpen(path);  // a regular file only
