@@ -41,6 +41,12 @@ GameSettings WindowAt(int32_t x, int32_t y, int32_t width, int32_t height) {
   return s;
 }
 
+/// Hands every queued message to the window procedure.
+void RunPendingMessages() {
+  Message m = {};
+  while (PlatformPeekMessage(&m)) PlatformDispatchMessage(&m);
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -121,10 +127,17 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   EXPECT_EQ(back.windowHeight, 600);
   EXPECT_EQ(back.modeWidth, 1024);
   EXPECT_EQ(back.modeBits, 32);
+  EXPECT_FALSE(back.maximised);
+  s.maximised = true;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &back, &error)) << error;
+  EXPECT_TRUE(back.maximised && back.fullScreen);
+  EXPECT_EQ(back.windowWidth, 800);
+  // A file from before the maximised line reads as it did.
   ASSERT_TRUE(
       ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
   EXPECT_TRUE(back.hasWindow);
   EXPECT_FALSE(back.fullScreen);
+  EXPECT_FALSE(back.maximised);
 
   const struct {
     const char* text;
@@ -136,6 +149,7 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"window 1 2 20 480\n", "line 1: 'window 1 2 20 480' is not a setting"},
       {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
       {"volume 3\n", "line 1: 'volume 3' is not a setting"},
+      {"maximised 1\n", "line 1: 'maximised 1' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
@@ -288,6 +302,61 @@ TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   EXPECT_EQ(kept.modeWidth, 1024);
   EXPECT_EQ(kept.windowWidth, context->WindowedWidth) << "the menu's way back to a window";
   EXPECT_EQ(kept.windowX, 100);
+}
+
+// Full screen and back: the windowed entry is the window the player had (its size, its place,
+// maximised or not), the list says that size, and that is what is remembered.
+TEST_F(SettingsGameTest, FullScreenAndBackReturnsToTheWindowThePlayerHad) {
+  CD3DContext* context = GetD3DContext();
+  ApplySettings(WindowAt(100, 50, 800, 600));
+  ASSERT_EQ(context->GetMode(0)->Width, 640) << "a window not yet in full screen keeps the entry";
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  const DisplayMode* entry = context->GetMode(0);
+  EXPECT_EQ(entry->Width, 800);
+  EXPECT_EQ(entry->Height, 600);
+  GameSettings kept = SettingsFromContext(*context);
+  EXPECT_EQ(kept.windowWidth, 800);
+  EXPECT_EQ(kept.windowX, 100);
+  ASSERT_TRUE(ApplyDisplayMode(entry->Width, entry->Height, entry->BitsPerPixel, entry->Kind));
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, 800);
+  EXPECT_EQ(context->Height, 600);
+  EXPECT_EQ(context->WindowX, 100);
+  EXPECT_EQ(context->WindowY, 50);
+  EXPECT_FALSE(SettingsFromContext(*context).maximised);
+
+  // A maximised window: remembered so, through full screen, and maximised again on the way
+  // back; the settings say so and a start from them maximises it.
+  PlatformMaximiseWindow(context->Window);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  const int32_t maxW = context->Width, maxH = context->Height;
+  EXPECT_GT(maxW, 800);
+  EXPECT_TRUE(SettingsFromContext(*context).maximised);
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  EXPECT_EQ(context->GetMode(0)->Width, maxW);
+  kept = SettingsFromContext(*context);
+  EXPECT_TRUE(kept.maximised && kept.fullScreen);
+  ASSERT_TRUE(ApplyDisplayMode(maxW, maxH, 32, WindowKindWindowed));
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
+
+  // A plain resize ends the maximised state.
+  ApplySettings(WindowAt(100, 50, 640, 480));
+  Message size = {};
+  size.kind = MessageKind::Size;
+  size.sizeKind = SizeRestored;
+  size.width = 640;
+  size.height = 480;
+  PlatformSendMessage(context->Window, &size);
+  EXPECT_EQ(context->WindowMaximised, 0);
+  GameSettings s = WindowAt(100, 50, 640, 480);
+  s.maximised = true;
+  ApplySettings(s);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
 }
 
 }  // namespace
