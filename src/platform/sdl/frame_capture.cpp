@@ -158,7 +158,7 @@ bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool
     if (reason) *reason = "no picture";
     return false;
   }
-  // A new picture is created where nothing is (no link, FIFO or file is written through).
+  // With createNew the picture is made where nothing is: no link, FIFO or file is written over.
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL : O_TRUNC);
   int fd = open(path, flags, 0644);
   std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
