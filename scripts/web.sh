@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Kulo01's page in one command: installs the packages, builds the data builder for this
+# machine (build/host), builds the game for WebAssembly in Release (build/web-build) and writes
+# build/web/: index.html, kulo01.js, kulo01.wasm and kulo01.data (the data package). Serve it
+# with `python3 -m http.server` in that folder. Prints the files' sizes, as sent and gzipped.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/web-deps.sh"
+export NODE_PATH=/usr/share/nodejs  # Emscripten's tools need Debian's acorn
+jobs="${KULO01_JOBS:-$(nproc)}"
+cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF
+cmake --build "$top/build/host" -j "$jobs" --target kulo01-databuild
+build="$top/build/web-build"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_WEB_GAME=ON \
+  -DKULO01_HOST_DATABUILD="$top/build/host/tools/builder/kulo01-databuild"
+cmake --build "$build" -j "$jobs" --target kulo01
+page="$top/build/web"
+rm -rf "$page"
+mkdir -p "$page"
+cp "$top/web/index.html" "$build/kulo01.js" "$build/kulo01.wasm" "$build/kulo01.data" "$page/"
+total=0 packed=0
+for f in index.html kulo01.js kulo01.wasm kulo01.data; do
+  size=$(stat -c %s "$page/$f") gz=$(gzip -9 -c "$page/$f" | wc -c)
+  total=$((total + size)) packed=$((packed + gz))
+  printf '%-12s %9d bytes, %9d gzipped\n' "$f" "$size" "$gz"
+done
+printf '%-12s %9d bytes, %9d gzipped\n' total "$total" "$packed"
+echo "The page is in $page: cd there and run python3 -m http.server, then open http://localhost:8000/"

@@ -1,0 +1,56 @@
+// The game's entry point in the browser: the data from the page's preloaded package, start-up,
+// and the main loop's passes run from the browser's frame callback (platform/web/web_loop.h)
+// instead of a loop of the program's own. The page is told when the game ends.
+#include <cstdio>
+#include <cstring>
+
+#include "app/main_loop.h"
+#include "platform/failure.h"
+#include "platform/web/web_loop.h"
+#include "resource/archives.h"
+#include "resource/data_search.h"
+
+namespace {
+
+/// The folder the page's data package is unpacked into.
+constexpr const char* PackageFolder = "/data";
+
+/// Loop passes one browser frame may run: enough for a message burst, a batch of ticks and a
+/// frame; the rest waits for the next frame.
+constexpr int PassesPerFrame = 256;
+
+int32_t ExitCode = 0;
+
+bool Frame() {
+  const int64_t frames = AppFrameCount();
+  for (int i = 0; i < PassesPerFrame; ++i) {
+    if (AppLoopPass(&ExitCode) == PassResult::Exit) return false;
+    if (AppFrameCount() != frames) break;  // one picture per display frame
+  }
+  return true;
+}
+
+void Finished() {
+  AppEnd();
+  WebShowEnd("The game has ended.");
+}
+
+}  // namespace
+
+int main() {
+  std::string folder, looked;
+  if (!FindProgramDataFolder(PackageFolder, &folder, &looked)) {
+    std::fprintf(stderr, "kulo01: %s\n", DataNotFoundLine(looked).c_str());
+    WebShowEnd(DataNotFoundLine(looked).c_str());
+    return 1;
+  }
+  SetDataFolder(folder.c_str());
+  AppSetIdleWait(false);  // the browser waits between frames
+  if (!AppBegin(nullptr)) {
+    const char* what = LastFailure();
+    WebShowEnd(what[0] ? what : "start-up failed");
+    return 1;
+  }
+  WebRunFrames(Frame, Finished);
+  return 0;
+}
