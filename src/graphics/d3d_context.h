@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/frame_clock.h"
+#include "clock/frame_clock.h"
 #include "math/types.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"

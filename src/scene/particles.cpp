@@ -1,7 +1,7 @@
 // The particle pool, its presets, emission, the per-tick update and the depth sort.
 #include "scene/particles.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "math/vector.h"
 #include "resource/archives.h"
