@@ -6,8 +6,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 "$top/scripts/check-format.sh"
 jobs="${KULO01_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKULO01_WERROR=ON -DKULO01_SANITIZE=ON
+cmake -S "$top" --preset test
 cmake --build "$top/build/test" -j "$jobs"
 cd "$top/build/test"
 ctest --output-on-failure -j "$jobs"
