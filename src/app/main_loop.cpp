@@ -169,7 +169,7 @@ int32_t AppMain(int32_t showCommand, void (*started)()) {
     return 1;
   }
   if (started) started();
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   ReplayStart();
   int32_t exitCode = 0;
   while (AppLoopPass(&exitCode) == PassResult::Continue) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "app/sim/sim_script.h"
-#include "app/statics.h"
 #include "graphics/d3d_context.h"
 #include "platform/platform_clock.h"
 
@@ -75,7 +74,7 @@ bool RecorderOpen(const char* path, std::string* error) {
 
 bool Recording() { return State.file != nullptr; }
 
-void RecorderStart() {
+void RecorderStart(const CD3DContext& context) {
   if (!State.file) return;
   const char* intro =
       "# A game of Kulo01, recorded as it was played. Replay it with\n"
@@ -87,16 +86,15 @@ void RecorderStart() {
   PlatformDesktopSize(&width, &height);
   WriteFormatted(line, std::snprintf(line, sizeof line, "desktop %d %d\n", width, height),
                  sizeof line);
-  const CD3DContext* context = GetD3DContext();
-  for (const DisplayMode& mode : context->Modes) {
+  for (const DisplayMode& mode : context.Modes) {
     if (mode.Kind != WindowKindFullScreen) continue;
     WriteFormatted(line,
                    std::snprintf(line, sizeof line, "mode %d %d %d\n", mode.Width, mode.Height,
                                  mode.BitsPerPixel),
                    sizeof line);
   }
-  if (context->Window) {
-    WindowRect client = PlatformGetClientRect(context->Window);
+  if (context.Window) {
+    WindowRect client = PlatformGetClientRect(context.Window);
     WriteFormatted(line,
                    std::snprintf(line, sizeof line, "client %d %d\n", client.right - client.left,
                                  client.bottom - client.top),

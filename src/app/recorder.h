@@ -8,15 +8,18 @@
 
 #include "platform/platform_window.h"
 
+class CD3DContext;
+
 /// Creates (or empties) the recording file at path. False with a one-line reason in *error.
 bool RecorderOpen(const char* path, std::string* error);
 
 /// True while a recording is open.
 bool Recording();
 
-/// The game has started, before its tick 0: writes the header lines. Messages are recorded from
-/// now on (those of the start-up itself are the game's own).
-void RecorderStart();
+/// The game has started in context, before its tick 0: writes the header lines (the desktop,
+/// the context's display modes and client size). Messages are recorded from now on (those of
+/// the start-up itself are the game's own).
+void RecorderStart(const CD3DContext& context);
 
 /// A message at the window procedure's entry. It is recorded, stamped with the tick it
 /// precedes, unless the game's own window calls

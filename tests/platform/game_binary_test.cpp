@@ -90,16 +90,20 @@ class GameBinaryTest : public ::testing::Test {
     return r;
   }
 
-  /// The game in folder, drawing offscreen with silent sound.
-  /// Its settings live in this test's folder (kept there, and nothing said of them).
-  Outcome Game(const fs::path& folder, int signalAfter = 0, int sig = SIGTERM) {
+  /// The game's settings folder in this test's folder (kept there, and nothing said of them),
+  /// as an environment entry.
+  std::string ConfigHome() {
     const fs::path config = dir_ / "config";
     fs::create_directories(config / "kulo01");
     std::ofstream(config / "kulo01" / "settings") << "# none yet\n";
-    return Start(
-        {KULO01_GAME_PATH}, folder,
-        {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "XDG_CONFIG_HOME=" + config.string()},
-        signalAfter, sig);
+    return "XDG_CONFIG_HOME=" + config.string();
+  }
+
+  /// The game in folder, drawing offscreen with silent sound.
+  Outcome Game(const fs::path& folder, int signalAfter = 0, int sig = SIGTERM) {
+    return Start({KULO01_GAME_PATH}, folder,
+                 {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", ConfigHome()}, signalAfter,
+                 sig);
   }
 
   fs::path dir_;
@@ -146,7 +150,7 @@ TEST_F(GameBinaryTest, AWindowDestroyedFromOutsideEndsTheGameWithOneLine) {
       "wait $game; echo \"status $?\"";
   Outcome r = Start({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
                      script, KULO01_GAME_PATH},
-                    dir_, {"ALSOFT_DRIVERS=null"});
+                    dir_, {"ALSOFT_DRIVERS=null", ConfigHome()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "status 0\n");
   EXPECT_EQ(ReadText(dir_ / "game.err"),
