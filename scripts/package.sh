@@ -5,6 +5,9 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" --preset package
-cmake --build "$top/build/package"
+jobs="${KULO01_JOBS:-$(nproc)}"
+cmake --build "$top/build/package" -j "$jobs"
 cd "$top/build/package"
-cpack -G DEB
+rm -f kulo01_*.deb
+cpack -G DEB >/dev/null
+ls "$top/build/package"/kulo01_*.deb
