@@ -9,8 +9,8 @@ host="$(cd "$1" && pwd)"
 build="$top/build/web-sim"
 "$top/scripts/web-deps.sh"
 export NODE_PATH=/usr/share/nodejs  # Emscripten's tools need Debian's acorn
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKULO01_WERROR=ON -DKULO01_BENCH=OFF \
+# The host tools are the test preset's (HOST_BUILD_DIR is build/test there).
+cmake -S "$top" --preset web-sim \
   -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
   -DKULO01_HOST_SIM="$host/kulo01-sim"
 cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}"

@@ -8,13 +8,10 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/web-deps.sh"
 export NODE_PATH=/usr/share/nodejs  # Emscripten's tools need Debian's acorn
 jobs="${KULO01_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF
+cmake -S "$top" --preset host
 cmake --build "$top/build/host" -j "$jobs" --target kulo01-databuild
 build="$top/build/web-build"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_WEB_GAME=ON \
-  -DKULO01_HOST_DATABUILD="$top/build/host/tools/builder/kulo01-databuild"
+cmake -S "$top" --preset web-build
 cmake --build "$build" -j "$jobs" --target kulo01
 page="$top/build/web"
 rm -rf "$page"
