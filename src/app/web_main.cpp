@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/main_loop.h"
+#include "app/screenshot.h"
+#include "app/window_proc.h"
 #include "platform/failure.h"
 #include "platform/web/web_loop.h"
 #include "resource/archives.h"
@@ -45,7 +47,8 @@ int main() {
     return 1;
   }
   SetDataFolder(folder.c_str());
-  AppSetIdleWait(false);  // the browser waits between frames
+  AppSetIdleWait(false);                  // the browser waits between frames
+  ScreenshotKeyHandler = TakeScreenshot;  // a download of the page
   if (!AppBegin(nullptr)) {
     const char* what = LastFailure();
     WebShowEnd(what[0] ? what : "start-up failed");

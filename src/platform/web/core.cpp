@@ -1,5 +1,5 @@
 // Web backend: the clock (the page's monotonic time in microseconds) and the diagnostic output
-// on the browser's console.
+// on the browser's console when the page's address ends in ?debug.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -19,8 +19,16 @@ bool PlatformQueryCounter(int64_t* out) {
   return true;
 }
 
+namespace {
+// The page's address asks for the diagnostic lines with ?debug.
+// clang-format off
+EM_JS(int, WebDebugAsked, (), { return new URLSearchParams(location.search).has('debug') ? 1 : 0; });
+// clang-format on
+}  // namespace
+
 void PlatformDebugOutput(const char* text) {
-  if (!text) return;
+  static const bool Asked = WebDebugAsked() != 0;
+  if (!Asked || !text) return;
   // Each piece of diagnostic output is a console line of its own, named as the program's.
   size_t n = std::strlen(text);
   while (n > 0 && text[n - 1] == '\n') --n;
