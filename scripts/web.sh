@@ -16,7 +16,7 @@ cmake --build "$build" -j "$jobs" --target kulo01
 page="$top/build/web"
 rm -rf "$page"
 mkdir -p "$page"
-cp "$top/web/index.html" "$build/kulo01.js" "$build/kulo01.wasm" "$build/kulo01.data" "$page/"
+cp "$build/index.html" "$build/kulo01.js" "$build/kulo01.wasm" "$build/kulo01.data" "$page/"
 total=0 packed=0
 for f in index.html kulo01.js kulo01.wasm kulo01.data; do
   size=$(stat -c %s "$page/$f") gz=$(gzip -9 -c "$page/$f" | wc -c)

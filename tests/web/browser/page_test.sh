@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Serves the page from a loopback server and plays it in headless Chromium (page_test.js),
+# against the native runner's frames of the same input:
+#   page_test.sh HOST_SIM DATA_DIR PAGE_DIR NODE_MODULES WORK_DIR
+# PAGE_DIR holds index.html, kulo01.js, kulo01.wasm and kulo01.data; NODE_MODULES the
+# installed puppeteer-core (package.json and package-lock.json beside this file).
+set -euo pipefail
+host="$1" data="$2" page="$3" modules="$4" work="$5"
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$work"
+mkdir -p "$work/site/native" "$work/frames"
+# shellcheck source=../../test_home.sh
+. "$here/../../test_home.sh"
+test_home "$work/user"
+cp "$page/index.html" "$page/kulo01.js" "$page/kulo01.wasm" "$page/kulo01.data" "$work/site/"
+
+# The native runner's pictures: the start, and the pause menu after a right click.
+native="$work/site/native"
+printf '0 move 320 240\n10 rdown\n11 rup\n' >"$work/pause.txt"
+"$host" --data "$data" --ticks 40 --size 640 480 --script "$work/pause.txt" \
+  --frames "$work/frames" --every 39 >"$work/trace.jsonl"
+cp "$work/frames/frame-000000.png" "$native/start.png"
+cp "$work/frames/frame-000039.png" "$native/pause.png"
+tail -n 1 "$work/trace.jsonl" | sed 's/.*"menu":\[\(.*\)\]}$/\1/' >"$native/menu.json"
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  if python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
+    2>/dev/null; then break; fi
+  sleep 0.1
+done
+NODE_PATH="$modules" node "$here/page_test.js" "http://127.0.0.1:$port/" "$native"
