@@ -479,6 +479,41 @@ def case_display_named(s):
           "the display is named: " + result.stderr)
 
 
+def lit(picture, rect, least=180):
+    """Points (on a grid of 2 overlay pixels, in the picture's scale) inside the overlay rect
+    with every channel at least least: the white text drawn there."""
+    sx, sy = picture.width / 640.0, picture.height / 480.0
+    left, top, right, bottom = rect
+    return sum(1 for y in range(top, bottom) for x in range(left, right, 2)
+               if min(picture.rgb(int(x * sx), int(y * sy))) >= least)
+
+
+def case_full_screen_label(s):
+    """The mode list's window entry stays written in every frame after a switch to full
+    screen from a window of another size than the list's first mode."""
+    g = s.game()
+    g.xdo("windowsize", g.wid, "800", "600")
+    wait_for("800x600", lambda: g.geometry()[2:] == (800, 600))
+    g.wait_drawn()
+    pause(g, "escape")
+    open_mode_list(g)
+    label = (WINDOW_ROW[0], WINDOW_ROW[1] - 8, WINDOW_ROW[0] + 160, WINDOW_ROW[1] + 4)
+    written = lit(g.shot(), label)
+    check(written >= 20, "the window entry is written in the window (%d points)" % written)
+    g.click(*at(g, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    g.wait_drawn()
+    g.steady("the full-screen menu", MENU_RECT)
+    blank = []
+    for i in range(25):
+        g.move(*at(g, (FIRST_MODE_ROW[0] + 8 * (i % 5), FIRST_MODE_ROW[1] + 40 * (i % 2))))
+        n = lit(g.shot(), label)
+        if n < written // 2:
+            blank.append((i, n))
+        time.sleep(0.04)
+    check(not blank, "the window entry is blank in %d of 25 screenshots: %s" % (len(blank), blank))
+
+
 CASES = {
     "window_appears": (case_window_appears, False),
     "fire_and_camera": (case_fire_and_camera, False),
@@ -488,6 +523,7 @@ CASES = {
     "close_request": (case_close_request, True),
     "no_sound_device": (case_no_sound_device, False),
     "full_screen_place": (case_full_screen_keeps_the_place, True),
+    "full_screen_label": (case_full_screen_label, True),
     "settings": (case_settings_remembered, True),
     "display_named": (case_display_named, False),
 }

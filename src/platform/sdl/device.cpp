@@ -22,10 +22,6 @@ constexpr uint32_t ScreenVertexCapacity = 65536;
 /// The device whose batch is waiting, if any (one at a time keeps every draw in order).
 PlatformDevice* Waiting = nullptr;
 
-/// The live devices, whose held frames a flush draws.
-constexpr int DeviceCapacity = 8;
-PlatformDevice* Devices[DeviceCapacity] = {};
-
 void SetDefaults(PlatformDevice* d) {
   SetDefaultDeviceStates(d->target->attachedDepth != nullptr, d->rs, d->ts);
   std::memcpy(d->world, IdentityTransform, sizeof IdentityTransform);
@@ -148,16 +144,15 @@ void DrawScreen(PlatformDevice* d, uint32_t primitive, GLenum mode, uint32_t for
   DrawGathered(d, mode, format, stride, place, n);
 }
 
-/// A draw of vertices that go through the transforms; keep: they may be kept on the device
-/// by their address (they are not a frame record's).
+/// A draw of vertices that go through the transforms; large ones may be kept on the device by
+/// their address (vertex_store.h).
 void DrawTransformed(PlatformDevice* d, GLenum mode, uint32_t format, const uint8_t* vertices,
-                     uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                     bool keep) {
+                     uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
   DrawWaiting();
   const VertexLayout layout = VertexFormatLayout(format);
   const size_t bytes = static_cast<size_t>(vertexCount) * static_cast<size_t>(layout.stride);
   GlVertexPlace place = {};
-  if (keep && vertexCount >= KeptVertexMinimum) {
+  if (vertexCount >= KeptVertexMinimum) {
     place = VertexStorePlace(vertices, bytes);
   } else {
     std::memcpy(VertexStoreStream(bytes, &place), vertices, bytes);
@@ -203,23 +198,6 @@ void ClearNow(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32
   if (bits) glClear(bits);
 }
 
-/// Carries out a validated command; keep as for DrawTransformed.
-void Execute(PlatformDevice* d, const FrameCommand& c, bool keep) {
-  if (!c.draw) {
-    ClearNow(d, c.flags, c.colour, c.z, c.stencil, false);
-    return;
-  }
-  const VertexLayout layout = VertexFormatLayout(c.format);
-  const uint8_t* base = static_cast<const uint8_t*>(c.vertices);
-  const GLenum mode = PrimitiveOf(c.primitive);
-  if ((c.format & FvfPositionMask) == FvfXyzRhw) {
-    DrawScreen(d, c.primitive, mode, c.format, base, static_cast<uint32_t>(layout.stride),
-               c.indices, c.indices ? c.indexCount : c.vertexCount);
-  } else {
-    DrawTransformed(d, mode, c.format, base, c.vertexCount, c.indices, c.indexCount, keep);
-  }
-}
-
 bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* vertices,
           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
   if (!d || !SdlGlLive()) return false;
@@ -233,10 +211,13 @@ bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* ve
       if (indices[i] >= vertexCount) return false;
   }
   if ((format & FvfPositionMask) == FvfXyzRhw && vertexCount > ScreenVertexCapacity) return false;
-  const FrameCommand command = {true,     primitive, format, vertexCount, indices ? indexCount : 0,
-                                vertices, indices,   0,      0,           0,
-                                0.0f};
-  if (FrameReuseTake(d, command, false)) Execute(d, command, true);
+  const uint8_t* base = static_cast<const uint8_t*>(vertices);
+  if ((format & FvfPositionMask) == FvfXyzRhw) {
+    DrawScreen(d, primitive, mode, format, base, static_cast<uint32_t>(layout.stride), indices,
+               indices ? indexCount : vertexCount);
+  } else {
+    DrawTransformed(d, mode, format, base, vertexCount, indices, indices ? indexCount : 0);
+  }
   return true;
 }
 
@@ -247,21 +228,11 @@ void Changing(PlatformDevice* d) {
 
 }  // namespace
 
-void ExecuteCommand(PlatformDevice* d, const FrameCommand& command) { Execute(d, command, false); }
-
-void DrawDeviceBatch(PlatformDevice* d) { DrawBatch(d); }
-
-void SdlFlushDrawing() {
-  for (PlatformDevice* d : Devices)
-    if (d) FrameReuseDrawHeld(d);
-  DrawWaiting();
-}
+void SdlFlushDrawing() { DrawWaiting(); }
 
 void SdlDropDrawing() {
   if (Waiting) Waiting->batch.count = 0;
   Waiting = nullptr;
-  for (PlatformDevice* d : Devices)
-    if (d) FrameReuseForget(&d->reuse, false);
 }
 
 Platform3D* PlatformGet3D(PlatformDisplay* display) {
@@ -305,24 +276,12 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   SdlSetCaptureTarget(target);
-  // Without room for the frame records (or for the device among the live ones) frames are
-  // simply drawn in full.
-  for (PlatformDevice*& slot : Devices) {
-    if (slot) continue;
-    slot = d;
-    FrameReuseInit(&d->reuse);
-    break;
-  }
   return d;
 }
 
 void PlatformReleaseDevice(PlatformDevice* d) {
   if (!d || --d->refs > 0) return;
-  FrameReuseDrawHeld(d);
   if (Waiting == d) DrawBatch(d);
-  FrameReuseRelease(&d->reuse);
-  for (PlatformDevice*& slot : Devices)
-    if (slot == d) slot = nullptr;
   for (PlatformSurface*& t : d->textures) {
     PlatformReleaseSurface(t);
     t = nullptr;
@@ -440,8 +399,7 @@ bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, u
       (!depth || (flags & (ClearZBuffer | ClearStencil)) == (ClearZBuffer | ClearStencil)) &&
       v.x == 0 && v.y == 0 && v.width == static_cast<uint32_t>(d->target->desc.width) &&
       v.height == static_cast<uint32_t>(d->target->desc.height);
-  const FrameCommand command = {false, 0, 0, 0, 0, nullptr, nullptr, flags, color, stencil, z};
-  if (FrameReuseTake(d, command, everything)) ClearNow(d, flags, color, z, stencil, everything);
+  ClearNow(d, flags, color, z, stencil, everything);
   return true;
 }
 

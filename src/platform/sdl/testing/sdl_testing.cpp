@@ -2,7 +2,6 @@
 // that it takes the same road as real input.
 #include "platform/sdl/testing/sdl_testing.h"
 
-#include "platform/sdl/device_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -127,16 +126,4 @@ bool SdlBareWindowFrame(int32_t width, int32_t height) {
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   return true;
-}
-
-uint32_t SdlKeptCommands(PlatformDevice* device) { return device ? device->reuse.keptCommands : 0; }
-
-void SdlSetFrameReuse(PlatformDevice* device, bool on) {
-  if (!device) return;
-  SdlFlushDrawing();
-  if (!on) {
-    FrameReuseRelease(&device->reuse);
-  } else if (!device->reuse.records[0]) {
-    FrameReuseInit(&device->reuse);
-  }
 }
