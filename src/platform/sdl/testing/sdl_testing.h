@@ -53,4 +53,3 @@ bool SdlFrameInWindow(PlatformSurface* target);
 /// one is chosen), clears it and shows it, finished: what a start-up of any SDL and GL program
 /// takes, for start-up benchmarks. False when it cannot.
 bool SdlBareWindowFrame(int32_t width, int32_t height);
-
