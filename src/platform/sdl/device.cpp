@@ -10,6 +10,8 @@
 #include "platform/sdl/device_internal.h"
 #include "platform/sdl/vertex_store.h"
 
+namespace gl {
+
 struct Platform3D {
   int32_t refs;
 };
@@ -235,17 +237,17 @@ void SdlDropDrawing() {
   Waiting = nullptr;
 }
 
-Platform3D* PlatformGet3D(PlatformDisplay* display) {
+Platform3D* Get3D(PlatformDisplay* display) {
   if (!display) return nullptr;
   return new Platform3D{1};
 }
 
-void PlatformRelease3D(Platform3D* object) {
+void Release3D(Platform3D* object) {
   if (object && --object->refs == 0) delete object;
 }
 
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
-                              void* context) {
+bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                      void* context) {
   if (!object || !callback || deviceType < 1 || deviceType > DeviceTypeCount) return false;
   // Every device type renders with the same GL depth-stencil buffer: 24 depth, 8 stencil.
   PixelFormat f = {};
@@ -259,8 +261,7 @@ bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelForma
   return true;
 }
 
-PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
-                                     PlatformSurface* target) {
+PlatformDevice* CreateDevice(Platform3D* object, int32_t deviceType, PlatformSurface* target) {
   if (!object || deviceType < 1 || deviceType > DeviceTypeCount || !target ||
       target->kind != SurfaceKind::RenderTarget || !SdlEnsureGl())
     return nullptr;
@@ -279,19 +280,19 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   return d;
 }
 
-void PlatformReleaseDevice(PlatformDevice* d) {
+void ReleaseDevice(PlatformDevice* d) {
   if (!d || --d->refs > 0) return;
   if (Waiting == d) DrawBatch(d);
   for (PlatformSurface*& t : d->textures) {
-    PlatformReleaseSurface(t);
+    ReleaseSurface(t);
     t = nullptr;
   }
   if (SdlGlLive() && d->white) GlDeleteTexture(d->white);
-  PlatformReleaseSurface(d->target);
+  ReleaseSurface(d->target);
   delete d;
 }
 
-bool PlatformGetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
+bool GetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
   if (!d || !out || !SdlGlLive()) return false;
   GLint most = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
@@ -300,7 +301,7 @@ bool PlatformGetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
   return true;
 }
 
-bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
+bool EnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
   if (!d || !callback) return false;
   // Every format is expanded to 8-bit RGBA when it is uploaded.
   const PixelFormat formats[] = {
@@ -316,15 +317,14 @@ bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback,
   return true;
 }
 
-bool PlatformSetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
+bool SetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
   if (!d || state >= RenderStateCount) return false;
   if (d->rs[state] != value) Changing(d);
   d->rs[state] = value;
   return true;
 }
 
-bool PlatformSetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state,
-                                  uint32_t value) {
+bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uint32_t value) {
   if (!d || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
   uint32_t* t = d->ts[stage];
   if (t[state] != value ||
@@ -335,18 +335,18 @@ bool PlatformSetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t st
   return true;
 }
 
-bool PlatformSetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
+bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
   if (!d || stage >= TextureStageCount) return false;
   if (texture && texture->kind != SurfaceKind::Texture) return false;
   if (d->textures[stage] == texture) return true;
   Changing(d);
   if (texture) ++texture->refs;
-  PlatformReleaseSurface(d->textures[stage]);
+  ReleaseSurface(d->textures[stage]);
   d->textures[stage] = texture;
   return true;
 }
 
-bool PlatformSetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
+bool SetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
   if (!d || !matrix) return false;
   float* to = slot == TransformWorld        ? d->world
               : slot == TransformView       ? d->view
@@ -357,7 +357,7 @@ bool PlatformSetTransform(PlatformDevice* d, uint32_t slot, const float matrix[1
   return true;
 }
 
-bool PlatformSetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
+bool SetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
   if (!d || !light || index != 0) return false;
   if (light->type < LightPoint || light->type > LightDirectional) return false;
   d->light = *light;
@@ -365,19 +365,19 @@ bool PlatformSetLight(PlatformDevice* d, uint32_t index, const DeviceLight* ligh
   return true;
 }
 
-bool PlatformLightEnable(PlatformDevice* d, uint32_t index, bool enable) {
+bool LightEnable(PlatformDevice* d, uint32_t index, bool enable) {
   if (!d || index != 0) return false;
   d->lightOn = enable;
   return true;
 }
 
-bool PlatformSetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
+bool SetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
   if (!d || !material) return false;
   d->material = *material;
   return true;
 }
 
-bool PlatformSetViewport(PlatformDevice* d, const DeviceViewport* v) {
+bool SetViewport(PlatformDevice* d, const DeviceViewport* v) {
   if (!d || !v) return false;
   uint64_t right = uint64_t{v->x} + v->width, bottom = uint64_t{v->y} + v->height;
   if (v->width == 0 || v->height == 0 || right > static_cast<uint64_t>(d->target->desc.width) ||
@@ -388,7 +388,7 @@ bool PlatformSetViewport(PlatformDevice* d, const DeviceViewport* v) {
   return true;
 }
 
-bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+bool Clear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   if (!d || !SdlGlLive()) return false;
   bool depth = d->target->attachedDepth != nullptr;
   if ((flags & (ClearZBuffer | ClearStencil)) && !depth) return false;
@@ -403,26 +403,28 @@ bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, u
   return true;
 }
 
-bool PlatformBeginScene(PlatformDevice* d) {
+bool BeginScene(PlatformDevice* d) {
   if (!d || d->inScene) return false;
   d->inScene = true;
   return true;
 }
 
-bool PlatformEndScene(PlatformDevice* d) {
+bool EndScene(PlatformDevice* d) {
   if (!d || !d->inScene) return false;
   d->inScene = false;
   return true;
 }
 
-bool PlatformDrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
-                           const void* vertices, uint32_t vertexCount, uint32_t) {
+bool DrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
+                   const void* vertices, uint32_t vertexCount, uint32_t) {
   return Draw(d, primitive, vertexFormat, vertices, vertexCount, nullptr, 0);
 }
 
-bool PlatformDrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
-                                  const void* vertices, uint32_t vertexCount,
-                                  const uint16_t* indices, uint32_t indexCount, uint32_t) {
+bool DrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
+                          const void* vertices, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount, uint32_t) {
   if (!indices) return false;
   return Draw(d, primitive, vertexFormat, vertices, vertexCount, indices, indexCount);
 }
+
+}  // namespace gl

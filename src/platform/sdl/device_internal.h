@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "platform/platform_device.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
 #include "platform/sdl/screen_batch.h"
-#include "platform/sdl/sdl_internal.h"
+
+namespace gl {
 
 struct PlatformDevice {
   int32_t refs;
@@ -66,3 +68,5 @@ void ApplyScreenTransforms(const DrawTarget& target);
 
 /// The GL primitive of a PrimitiveType; GL_NONE for an unknown one.
 GLenum PrimitiveOf(uint32_t primitive);
+
+}  // namespace gl

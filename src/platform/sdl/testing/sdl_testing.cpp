@@ -2,6 +2,7 @@
 // that it takes the same road as real input.
 #include "platform/sdl/testing/sdl_testing.h"
 
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -104,7 +105,10 @@ void SdlSimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, 0, 0); }
 void SdlSimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0); }
 void SdlSimulateExpose() { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0); }
 
-bool SdlFrameInWindow(PlatformSurface* target) { return target && target->frameInWindow; }
+bool SdlFrameInWindow(PlatformSurface* target) {
+  const gl::PlatformSurface* surface = PassAs<gl::PlatformSurface*>(target);
+  return surface && surface->frameInWindow;
+}
 
 bool SdlBareWindowFrame(int32_t width, int32_t height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
