@@ -47,6 +47,12 @@ struct GraphicsMirror {
   const forwarded::DeviceTable* device;
   /// The back buffer target was presented: the mirror reads it back as the latest frame.
   void (*present)(MirrorSurface* target);
+  /// The texture formats the real device takes, in its order, and the bit depths it renders
+  /// (DeviceCaps::renderBitDepth): what the headless device offers while mirrored, so that the
+  /// game chooses its formats among those the real device can make.
+  const PixelFormat* textureFormats;
+  int32_t textureFormatCount;
+  uint32_t renderBitDepth;
 };
 
 // --- For the headless runner -----------------------------------------------------------------

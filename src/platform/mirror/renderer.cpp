@@ -8,6 +8,7 @@
 
 #include "platform/device_constants.h"
 #include "platform/failure.h"
+#include "platform/headless/headless_device.h"
 #include "platform/mirror/frame_device.h"
 #include "platform/mirror/graphics_mirror.h"
 #include "platform/platform_device.h"
@@ -30,8 +31,11 @@ struct MirrorState {
   PlatformDisplay* display = nullptr;
   Platform3D* object = nullptr;
   PixelFormat depthFormat = {};  ///< the first depth format with 8 stencil bits
-  std::vector<uint8_t> frame;    ///< the latest frame, RGBA rows, top first
-  int width = 0, height = 0;     ///< its size
+  PixelFormat textureFormats[HeadlessFormatCapacity] = {};  ///< the real device's, in its order
+  int32_t textureFormatCount = 0;
+  uint32_t renderBitDepth = 0;  ///< the real device's
+  std::vector<uint8_t> frame;   ///< the latest frame, RGBA rows, top first
+  int width = 0, height = 0;    ///< its size
   int64_t presents = 0;
   std::string failure;  ///< the first failure since opening
 };
@@ -135,13 +139,33 @@ void ReleaseDevice(PlatformDevice* device) { State.d->ReleaseDevice(device); }
 
 /// What the headless backend is given; the device calls go straight to the real device's (none
 /// is harmless there).
-GraphicsMirror Table = {CreateTarget, CreateTexture, WriteTexture, SetPalette, ReleaseSurface,
-                        CreateDevice, ReleaseDevice, nullptr,      Present};
+GraphicsMirror Table = {CreateTarget,
+                        CreateTexture,
+                        WriteTexture,
+                        SetPalette,
+                        ReleaseSurface,
+                        CreateDevice,
+                        ReleaseDevice,
+                        nullptr,
+                        Present,
+                        nullptr,
+                        0,
+                        0};
+
+int32_t KeepTextureFormat(const PixelFormat* format, void*) {
+  if (!format || State.textureFormatCount >= HeadlessFormatCapacity) return EnumStop;
+  State.textureFormats[State.textureFormatCount++] = *format;
+  return EnumContinue;
+}
 
 /// One small frame drawn and read back: a context that cannot do that draws no frames either.
+/// The device's texture formats and render bit depths are kept on the way.
 bool Probe() {
   PlatformSurface* target = CreateTarget(16, 16);
   PlatformDevice* device = CreateDevice(DeviceHardware, target);
+  DeviceCaps caps = {};
+  if (device && State.d->GetDeviceCaps(device, &caps)) State.renderBitDepth = caps.renderBitDepth;
+  if (device) State.d->EnumTextureFormats(device, KeepTextureFormat, nullptr);
   bool drawn = device && State.d->Clear(device, ClearTarget | ClearZBuffer | ClearStencil,
                                         0xFF102030u, 1.0f, 0);
   std::vector<uint8_t> pixels;
@@ -165,6 +189,7 @@ const GraphicsMirror* FrameMirrorOpen(std::string* error) {
   }
   State.d = State.real->calls;
   Table.device = State.d;
+  Table.textureFormats = State.textureFormats;
   ClearFailure();
   const char* step = "cannot open a hidden window";
   State.window = State.real->openWindow();
@@ -199,6 +224,8 @@ const GraphicsMirror* FrameMirrorOpen(std::string* error) {
     return nullptr;
   }
   State.failure.clear();
+  Table.textureFormatCount = State.textureFormatCount;
+  Table.renderBitDepth = State.renderBitDepth;
   return &Table;
 }
 

@@ -4,15 +4,14 @@
 
 #include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
-#include "platform/win32/frame_capture.h"
 
 bool PlatformWriteScreenshot(const char* path) {
-  IDirect3DDevice7* device = Win32LastDevice();
+  IDirect3DDevice7* device = d3d7::Win32LastDevice();
   IDirectDrawSurface7* target = nullptr;
   if (!path || !device || FAILED(device->GetRenderTarget(&target)) || !target) return false;
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
-  bool read = PlatformCaptureSurface(Handle(target), &rgba, &width, &height);
+  bool read = d3d7::CaptureSurface(d3d7::Handle(target), &rgba, &width, &height);
   target->Release();
-  return read && WritePng(path, rgba.data(), width, height);
+  return read && d3d7::WritePng(path, rgba.data(), width, height);
 }
