@@ -19,6 +19,8 @@
 
 using DeviceTarget = D3DTarget;
 #include "platform/shared_device_tests.h"
+#define DEVICE_RULES_SUITE D3DDeviceRules
+#include "platform/device_rules_tests.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/common/forwarding.h"
 #include "platform/headless/display_internal.h"
 #include "platform/headless/headless_device.h"
@@ -297,7 +298,7 @@ bool RecordSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value
   DeviceCall& c = Record(DeviceCallKind::RenderState);
   c.state = state;
   c.value = value;
-  if (state >= RenderStateCount) c.failed = true;
+  if (!DeviceRenderStateValid(state)) c.failed = true;
   if (c.failed) return false;
   State.current.renderState[state] = value;
   return true;
@@ -310,7 +311,7 @@ bool RecordSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t
   c.stage = stage;
   c.state = state;
   c.value = value;
-  if (stage >= TextureStageCount || state >= TextureStageStateCount || state == 0) c.failed = true;
+  if (!DeviceStageStateValid(stage, state)) c.failed = true;
   if (c.failed) return false;
   State.current.stageState[stage][state] = value;
   return true;
@@ -321,7 +322,7 @@ bool RecordSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* t
   DeviceCall& c = Record(DeviceCallKind::SetTexture);
   c.stage = stage;
   c.texture = texture;
-  if (stage >= TextureStageCount || (texture && !HeadlessIsTexture(texture))) c.failed = true;
+  if (!DeviceStageValid(stage) || (texture && !HeadlessIsTexture(texture))) c.failed = true;
   if (c.failed) return false;
   State.current.texture[stage] = texture;
   return true;
@@ -332,7 +333,7 @@ bool RecordSetTransform(PlatformDevice* device, uint32_t slot, const float matri
   DeviceCall& c = Record(DeviceCallKind::Transform);
   c.state = slot;
   if (matrix) std::memcpy(c.matrix, matrix, sizeof c.matrix);
-  if (slot < TransformWorld || slot > TransformProjection || !matrix) c.failed = true;
+  if (!DeviceTransformValid(slot, matrix)) c.failed = true;
   if (c.failed) return false;
   std::memcpy(State.current.transform[slot], matrix, sizeof c.matrix);
   return true;
@@ -343,7 +344,7 @@ bool RecordSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* l
   DeviceCall& c = Record(DeviceCallKind::Light);
   c.stage = index;
   if (light) c.light = *light;
-  if (!light || index != 0) c.failed = true;
+  if (!DeviceLightValid(index, light)) c.failed = true;
   if (c.failed) return false;
   State.current.light = *light;
   return true;
@@ -354,7 +355,7 @@ bool RecordLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
   DeviceCall& c = Record(DeviceCallKind::LightEnable);
   c.stage = index;
   c.value = enable ? 1 : 0;
-  if (index != 0) c.failed = true;
+  if (!DeviceLightIndexValid(index)) c.failed = true;
   if (c.failed) return false;
   State.current.lightEnabled = enable;
   return true;
@@ -364,7 +365,7 @@ bool RecordSetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
   if (!LiveDevice(device)) return false;
   DeviceCall& c = Record(DeviceCallKind::Material);
   if (material) c.material = *material;
-  if (!material) c.failed = true;
+  if (!DeviceMaterialValid(material)) c.failed = true;
   if (c.failed) return false;
   State.current.material = *material;
   return true;
@@ -374,7 +375,9 @@ bool RecordSetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
   if (!LiveDevice(device)) return false;
   DeviceCall& c = Record(DeviceCallKind::Viewport);
   if (viewport) c.viewport = *viewport;
-  if (!viewport || viewport->width == 0 || viewport->height == 0) c.failed = true;
+  SurfaceDesc target = {};
+  PlatformGetSurfaceDesc(State.current.target, &target);
+  if (!DeviceViewportValid(viewport, target.width, target.height)) c.failed = true;
   if (c.failed) return false;
   State.current.viewport = *viewport;
   return true;
@@ -418,9 +421,8 @@ bool RecordDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t ve
   c.primitive = primitive;
   c.vertexFormat = vertexFormat;
   c.vertexCount = vertexCount;
-  if (!State.current.inScene || primitive < PrimitivePointList ||
-      primitive > PrimitiveTriangleFan || VertexFormatLayout(vertexFormat).stride == 0 ||
-      (!vertices && vertexCount > 0))
+  if (!State.current.inScene ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0))
     c.failed = true;
   if (c.failed) return false;
   KeepVertices(c, vertices, vertexCount, nullptr, 0);
@@ -436,12 +438,9 @@ bool RecordDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint
   c.vertexFormat = vertexFormat;
   c.vertexCount = vertexCount;
   c.indexCount = indexCount;
-  bool bad = !State.current.inScene || primitive < PrimitivePointList ||
-             primitive > PrimitiveTriangleFan || VertexFormatLayout(vertexFormat).stride == 0 ||
-             (!vertices && vertexCount > 0) || (!indices && indexCount > 0);
-  for (uint32_t i = 0; !bad && i < indexCount; ++i)
-    if (indices[i] >= vertexCount) bad = true;
-  if (bad) c.failed = true;
+  if (!State.current.inScene ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount))
+    c.failed = true;
   if (c.failed) return false;
   KeepVertices(c, vertices, vertexCount, indices, indexCount);
   return true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/sdl/device_internal.h"
 #include "platform/sdl/vertex_store.h"
 
@@ -201,17 +202,13 @@ void ClearNow(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32
 }
 
 bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* vertices,
-          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
+          uint32_t vertexCount, bool indexed, const uint16_t* indices, uint32_t indexCount) {
   if (!d || !SdlGlLive()) return false;
+  if (!DeviceDrawValid(primitive, format, vertices, vertexCount, indexed, indices, indexCount))
+    return false;
+  if (vertexCount == 0 || (indexed && indexCount == 0)) return true;  // nothing to draw
   VertexLayout layout = VertexFormatLayout(format);
   GLenum mode = PrimitiveOf(primitive);
-  if (layout.stride == 0 || mode == GL_NONE) return false;
-  if (vertexCount == 0 || (indices && indexCount == 0)) return true;
-  if (!vertices) return false;
-  if (indices) {
-    for (uint32_t i = 0; i < indexCount; ++i)
-      if (indices[i] >= vertexCount) return false;
-  }
   if ((format & FvfPositionMask) == FvfXyzRhw && vertexCount > ScreenVertexCapacity) return false;
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   if ((format & FvfPositionMask) == FvfXyzRhw) {
@@ -318,14 +315,14 @@ bool EnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* c
 }
 
 bool SetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
-  if (!d || state >= RenderStateCount) return false;
+  if (!d || !DeviceRenderStateValid(state)) return false;
   if (d->rs[state] != value) Changing(d);
   d->rs[state] = value;
   return true;
 }
 
 bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uint32_t value) {
-  if (!d || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
+  if (!d || !DeviceStageStateValid(stage, state)) return false;
   uint32_t* t = d->ts[stage];
   if (t[state] != value ||
       (state == TsAddress && (t[TsAddressU] != value || t[TsAddressV] != value)))
@@ -336,7 +333,7 @@ bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uin
 }
 
 bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
-  if (!d || stage >= TextureStageCount) return false;
+  if (!d || !DeviceStageValid(stage)) return false;
   if (texture && texture->kind != SurfaceKind::Texture) return false;
   if (d->textures[stage] == texture) return true;
   Changing(d);
@@ -347,42 +344,33 @@ bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
 }
 
 bool SetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
-  if (!d || !matrix) return false;
-  float* to = slot == TransformWorld        ? d->world
-              : slot == TransformView       ? d->view
-              : slot == TransformProjection ? d->projection
-                                            : nullptr;
-  if (!to) return false;
+  if (!d || !DeviceTransformValid(slot, matrix)) return false;
+  float* to = slot == TransformWorld ? d->world : slot == TransformView ? d->view : d->projection;
   std::memcpy(to, matrix, 16 * sizeof(float));
   return true;
 }
 
 bool SetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
-  if (!d || !light || index != 0) return false;
-  if (light->type < LightPoint || light->type > LightDirectional) return false;
+  if (!d || !DeviceLightValid(index, light)) return false;
   d->light = *light;
   d->lightSet = true;
   return true;
 }
 
 bool LightEnable(PlatformDevice* d, uint32_t index, bool enable) {
-  if (!d || index != 0) return false;
+  if (!d || !DeviceLightIndexValid(index)) return false;
   d->lightOn = enable;
   return true;
 }
 
 bool SetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
-  if (!d || !material) return false;
+  if (!d || !DeviceMaterialValid(material)) return false;
   d->material = *material;
   return true;
 }
 
 bool SetViewport(PlatformDevice* d, const DeviceViewport* v) {
-  if (!d || !v) return false;
-  uint64_t right = uint64_t{v->x} + v->width, bottom = uint64_t{v->y} + v->height;
-  if (v->width == 0 || v->height == 0 || right > static_cast<uint64_t>(d->target->desc.width) ||
-      bottom > static_cast<uint64_t>(d->target->desc.height))
-    return false;
+  if (!d || !DeviceViewportValid(v, d->target->desc.width, d->target->desc.height)) return false;
   if (std::memcmp(&d->viewport, v, sizeof *v) != 0) Changing(d);
   d->viewport = *v;
   return true;
@@ -417,14 +405,13 @@ bool EndScene(PlatformDevice* d) {
 
 bool DrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
                    const void* vertices, uint32_t vertexCount, uint32_t) {
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, nullptr, 0);
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0);
 }
 
 bool DrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
                           const void* vertices, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t) {
-  if (!indices) return false;
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, indices, indexCount);
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount);
 }
 
 }  // namespace gl

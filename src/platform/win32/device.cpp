@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/failure.h"
 #include "platform/win32/device_types.h"
 #include "platform/win32/directx_handles.h"
@@ -140,48 +141,58 @@ bool EnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback, vo
 }
 
 bool SetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
-  if (!device || state >= RenderStateCount) return false;
+  if (!device || !DeviceRenderStateValid(state)) return false;
   return SUCCEEDED(Native(device)->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value));
 }
 
 bool SetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state, uint32_t value) {
-  if (!device || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
+  if (!device || !DeviceStageStateValid(stage, state)) return false;
   return SUCCEEDED(Native(device)->SetTextureStageState(
       stage, static_cast<D3DTEXTURESTAGESTATETYPE>(state), value));
 }
 
 bool SetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
-  if (!device || stage >= TextureStageCount) return false;
+  if (!device || !DeviceStageValid(stage)) return false;
   return SUCCEEDED(Native(device)->SetTexture(stage, Native(texture)));
 }
 
 bool SetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
-  if (!device || !matrix || slot < TransformWorld || slot > TransformProjection) return false;
+  if (!device || !DeviceTransformValid(slot, matrix)) return false;
   D3DMATRIX m;
   std::memcpy(&m, matrix, sizeof m);
   return SUCCEEDED(Native(device)->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(slot), &m));
 }
 
 bool SetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
-  if (!device || !light) return false;
+  if (!device || !DeviceLightValid(index, light)) return false;
   D3DLIGHT7 l;
   std::memcpy(&l, light, sizeof l);
   return SUCCEEDED(Native(device)->SetLight(index, &l));
 }
 
 bool LightEnable(PlatformDevice* device, uint32_t index, bool enable) {
-  return device && SUCCEEDED(Native(device)->LightEnable(index, enable ? TRUE : FALSE));
+  return device && DeviceLightIndexValid(index) &&
+         SUCCEEDED(Native(device)->LightEnable(index, enable ? TRUE : FALSE));
 }
 
 bool SetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
-  if (!device || !material) return false;
+  if (!device || !DeviceMaterialValid(material)) return false;
   D3DMATERIAL7 m;
   std::memcpy(&m, material, sizeof m);
   return SUCCEEDED(Native(device)->SetMaterial(&m));
 }
 
 bool SetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
-  if (!device || !viewport) return false;
+  if (!device) return false;
+  IDirectDrawSurface7* target = nullptr;
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  const bool known = SUCCEEDED(Native(device)->GetRenderTarget(&target)) && target &&
+                     SUCCEEDED(target->GetSurfaceDesc(&desc));
+  if (target) target->Release();
+  if (!known || !DeviceViewportValid(viewport, static_cast<int32_t>(desc.dwWidth),
+                                     static_cast<int32_t>(desc.dwHeight)))
+    return false;
   D3DVIEWPORT7 v;
   std::memcpy(&v, viewport, sizeof v);
   return SUCCEEDED(Native(device)->SetViewport(&v));
@@ -199,7 +210,10 @@ bool EndScene(PlatformDevice* device) { return device && SUCCEEDED(Native(device
 
 bool DrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
                    const void* vertices, uint32_t vertexCount, uint32_t flags) {
-  if (!device || !vertices) return false;
+  if (!device ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0))
+    return false;
+  if (vertexCount == 0) return true;  // nothing to draw
   return SUCCEEDED(Native(device)->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(primitive),
                                                  vertexFormat, const_cast<void*>(vertices),
                                                  vertexCount, flags));
@@ -208,9 +222,10 @@ bool DrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFo
 bool DrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
                           const void* vertices, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t flags) {
-  if (!device || !vertices || !indices) return false;
-  for (uint32_t i = 0; i < indexCount; ++i)
-    if (indices[i] >= vertexCount) return false;
+  if (!device ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount))
+    return false;
+  if (vertexCount == 0 || indexCount == 0) return true;  // nothing to draw
   return SUCCEEDED(Native(device)->DrawIndexedPrimitive(
       static_cast<D3DPRIMITIVETYPE>(primitive), vertexFormat, const_cast<void*>(vertices),
       vertexCount, const_cast<uint16_t*>(indices), indexCount, flags));
