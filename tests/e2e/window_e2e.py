@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
 TIMEOUT = 60.0  # seconds for anything to happen, generous for a loaded 2-core machine
@@ -83,6 +84,52 @@ class Picture:
     def rgb(self, x, y):
         i = y * self.stride + self.bytes * x
         return self.pixels[i + 2], self.pixels[i + 1], self.pixels[i]
+
+
+class PngPicture:
+    """An 8-bit RGB or RGBA PNG file (as the game writes them), with rgb(x, y) as Picture's."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
+        at, idat = 8, b""
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            body = data[at + 8:at + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour = struct.unpack(">IIBB", body[:10])
+                check(depth == 8 and colour in (2, 6), "%s: not 8-bit RGB(A)" % path)
+                self.bytes = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                idat += body
+            at += 12 + length
+        raw, n = zlib.decompress(idat), self.bytes
+        self.stride = self.width * n
+        rows, prior = [], bytearray(self.stride)
+        for y in range(self.height):
+            start = y * (self.stride + 1)
+            kind, row = raw[start], bytearray(raw[start + 1:start + 1 + self.stride])
+            for i in range(self.stride):
+                a = row[i - n] if i >= n else 0
+                b, c = prior[i], prior[i - n] if i >= n else 0
+                if kind == 1:
+                    row[i] = (row[i] + a) & 255
+                elif kind == 2:
+                    row[i] = (row[i] + b) & 255
+                elif kind == 3:
+                    row[i] = (row[i] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            rows.append(bytes(row))
+            prior = row
+        self.rows = rows
+
+    def rgb(self, x, y):
+        i = x * self.bytes
+        return tuple(self.rows[y][i:i + 3])
 
 
 def changed(a, b, rect, step=2):
@@ -518,7 +565,17 @@ def case_full_screen_label(s):
         if n < written // 2:
             blank.append((i, n))
         time.sleep(0.04)
-    check(not blank, "the window entry is blank in %d of 25 screenshots: %s" % (len(blank), blank))
+    check(not blank, "the window entry is blank in %d of 25 pictures: %s" % (len(blank), blank))
+    # The player's screenshots (F12) of the same frames.
+    pics = s.env["XDG_PICTURES_DIR"]
+    for i in range(5):
+        g.key("F12")
+        wait_for("screenshot %d" % (i + 1), lambda: len(os.listdir(pics)) > i)
+    for name in sorted(os.listdir(pics)):
+        path = os.path.join(pics, name)
+        wait_for("the line naming " + name, lambda: path in g.stderr())
+        n = lit(PngPicture(path), label)
+        check(n >= written // 2, "the window entry is blank in the screenshot %s (%d)" % (name, n))
 
 
 CASES = {
