@@ -4,6 +4,7 @@
 // defines RealFrameDevice in its frame_host.cpp; a build without one, in mirror/none.cpp.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/common/forwarding.h"
@@ -22,8 +23,11 @@ struct FrameDevice {
   bool (*captureSurface)(forwarded::PlatformSurface* surface, std::vector<uint8_t>* rgba,
                          int* width, int* height);
   /// Writes width x height RGBA pixels, top row first, as an 8-bit RGB PNG file with fixed
-  /// settings (the same pixels give the same bytes). False (and no complete file) on failure.
-  bool (*writePng)(const char* path, const uint8_t* rgba, int width, int height);
+  /// settings (the same pixels give the same bytes). False (and no complete file) on failure,
+  /// with the reason in *reason (when given); with createNew nothing that has the name already
+  /// is written over.
+  bool (*writePng)(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+                   std::string* reason);
 };
 
 /// The real device of this program; none in a build without a real backend.

@@ -31,3 +31,8 @@ void PlatformFinishFrame() { gl::FinishFrame(); }
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
   return gl::WritePng(path, rgba, width, height);
 }
+
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason) {
+  return gl::WritePng(path, rgba, width, height, createNew, reason);
+}

@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/common/forwarding.h"
@@ -47,6 +48,11 @@ void FinishFrame();
 /// Writes width x height RGBA pixels, top row first, as an 8-bit RGB PNG file with fixed
 /// settings (the same pixels give the same bytes). False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);
+
+/// The same, with the reason of a failure in *reason (when given); with createNew the file is
+/// made new and nothing that has the name already (a file, link or FIFO) is written over.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason);
 
 /// Called by the window module just before the SDL window is destroyed, so that a GL context
 /// still bound to it is released first.

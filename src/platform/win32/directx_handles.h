@@ -11,6 +11,7 @@
 #include <ddraw.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/common/forwarding.h"
@@ -72,6 +73,11 @@ bool CaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* w
 /// settings (the same pixels give the same bytes; the image data is stored, not compressed).
 /// False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);
+
+/// The same, with the reason of a failure in *reason (when given); with createNew the file is
+/// made new and nothing that has the name already (a file, link or FIFO) is written over.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason);
 
 /// The entry points above as a table.
 const forwarded::DeviceTable& DeviceTable();

@@ -22,3 +22,8 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
   return d3d7::WritePng(path, rgba, width, height);
 }
+
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason) {
+  return d3d7::WritePng(path, rgba, width, height, createNew, reason);
+}
