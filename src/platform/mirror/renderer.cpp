@@ -8,13 +8,15 @@
 
 #include "platform/device_constants.h"
 #include "platform/failure.h"
-#include "platform/headless/headless_device.h"
 #include "platform/mirror/frame_device.h"
 #include "platform/mirror/graphics_mirror.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
 
 namespace {
+
+/// Most texture formats kept of the real device (as many as the headless device offers).
+constexpr int32_t FormatCapacity = 16;
 
 using forwarded::Platform3D;
 using forwarded::PlatformDevice;
@@ -30,8 +32,8 @@ struct MirrorState {
   PlatformWindow* window = nullptr;
   PlatformDisplay* display = nullptr;
   Platform3D* object = nullptr;
-  PixelFormat depthFormat = {};  ///< the first depth format with 8 stencil bits
-  PixelFormat textureFormats[HeadlessFormatCapacity] = {};  ///< the real device's, in its order
+  PixelFormat depthFormat = {};                     ///< the first depth format with 8 stencil bits
+  PixelFormat textureFormats[FormatCapacity] = {};  ///< the real device's, in its order
   int32_t textureFormatCount = 0;
   uint32_t renderBitDepth = 0;  ///< the real device's
   std::vector<uint8_t> frame;   ///< the latest frame, RGBA rows, top first
@@ -153,7 +155,7 @@ GraphicsMirror Table = {CreateTarget,
                         0};
 
 int32_t KeepTextureFormat(const PixelFormat* format, void*) {
-  if (!format || State.textureFormatCount >= HeadlessFormatCapacity) return EnumStop;
+  if (!format || State.textureFormatCount >= FormatCapacity) return EnumStop;
   State.textureFormats[State.textureFormatCount++] = *format;
   return EnumContinue;
 }
