@@ -1,7 +1,8 @@
 // The 3D device's entry points, listed once (see platform_display_entries.h for how the list
 // is used): KULO01_DEVICE_ENTRY for the 3D object and the device's own life, KULO01_DEVICE_CALL
 // for the calls on a device that a forwarding backend passes on as they are (the first parameter
-// is the device). Whoever includes this defines both macros first; they are undefined at its end.
+// is the device, named device). Whoever includes this defines both macros first; they are
+// undefined at its end.
 
 // clang-format off
 /// The 3D object of a display, with a new reference. None when the display has none.
