@@ -1,9 +1,8 @@
-// Web backend: a silent sound device (for now the page plays no sound). It takes every call
-// the sound system makes and keeps what it needs to answer: the samples of each buffer (for
-// locks) and whether it plays; a buffer stops playing at once, as if its sound were over.
-#include <cstdlib>
-#include <cstring>
-
+// Web backend: the sound device, for now the silent one (common/audio_silent.h): its buffers
+// keep their samples and play into nothing in real time, so that the game's sounds start, last
+// their length and end. The page makes no sound yet.
+#include "platform/common/audio_rules.h"
+#include "platform/common/audio_silent.h"
 #include "platform/platform_audio.h"
 
 struct AudioDevice {
@@ -16,16 +15,9 @@ struct AudioListener {
   bool live;
 };
 
-/// The samples buffers share (a duplicate plays its original's).
-struct SampleBlock {
-  uint8_t* bytes;
-  uint32_t size;
-  int32_t users;
-};
-
 struct AudioBuffer {
   bool live, primary;
-  SampleBlock* samples;
+  SilentBuffer silent;  ///< a static buffer's samples and play
   AudioBuffer3D controls;
 };
 
@@ -35,7 +27,6 @@ constexpr int BufferCapacity = 512;
 AudioDevice Device = {};
 AudioListener Listener = {};
 AudioBuffer Buffers[BufferCapacity] = {};
-SampleBlock Blocks[BufferCapacity] = {};
 
 AudioBuffer* NewBuffer() {
   for (AudioBuffer& b : Buffers) {
@@ -48,13 +39,10 @@ AudioBuffer* NewBuffer() {
   return nullptr;
 }
 
-bool LiveStatic(const AudioBuffer* b) { return b && b->live && !b->primary && b->samples; }
+bool LiveStatic(const AudioBuffer* b) { return b && b->live && !b->primary; }
 
 void Release(AudioBuffer* b) {
-  if (b->samples && --b->samples->users == 0) {
-    std::free(b->samples->bytes);
-    *b->samples = SampleBlock{};
-  }
+  if (!b->primary) SilentRelease(&b->silent);
   *b = AudioBuffer{};
 }
 
@@ -111,22 +99,12 @@ AudioBuffer* PlatformAudioCreateBuffer(AudioDevice* device, const AudioFormat* f
                                        uint32_t bytes) {
   if (device != &Device || !Device.live || !AudioFormatPlayable(*format) || bytes == 0)
     return nullptr;
-  SampleBlock* block = nullptr;
-  for (SampleBlock& k : Blocks)
-    if (k.users == 0) {
-      block = &k;
-      break;
-    }
-  AudioBuffer* b = block ? NewBuffer() : nullptr;
+  AudioBuffer* b = NewBuffer();
   if (!b) return nullptr;
-  block->bytes = static_cast<uint8_t*>(std::calloc(bytes, 1));
-  if (!block->bytes) {
+  if (!SilentCreate(&b->silent, *format, bytes)) {
     *b = AudioBuffer{};
     return nullptr;
   }
-  block->size = bytes;
-  block->users = 1;
-  b->samples = block;
   return b;
 }
 
@@ -134,8 +112,7 @@ AudioBuffer* PlatformAudioDuplicate(AudioDevice* device, AudioBuffer* original) 
   if (device != &Device || !Device.live || !LiveStatic(original)) return nullptr;
   AudioBuffer* b = NewBuffer();
   if (!b) return nullptr;
-  b->samples = original->samples;
-  ++b->samples->users;
+  SilentDuplicate(&b->silent, original->silent);
   return b;
 }
 
@@ -145,30 +122,48 @@ AudioBuffer3D* PlatformAudioGetBuffer3D(AudioBuffer* buffer) {
 
 bool PlatformAudioLock(AudioBuffer* buffer, void** bytes, uint32_t* size) {
   if (!LiveStatic(buffer)) return false;
-  *bytes = buffer->samples->bytes;
-  *size = buffer->samples->size;
+  *bytes = SilentBytes(buffer->silent);
+  *size = SilentSize(buffer->silent);
   return true;
 }
 
 bool PlatformAudioUnlock(AudioBuffer* buffer, void* bytes, uint32_t size) {
-  return LiveStatic(buffer) && bytes == buffer->samples->bytes && size <= buffer->samples->size;
+  return LiveStatic(buffer) && bytes == SilentBytes(buffer->silent) &&
+         size <= SilentSize(buffer->silent);
 }
 
-bool PlatformAudioPlay(AudioBuffer* buffer) { return LiveStatic(buffer); }
-bool PlatformAudioStop(AudioBuffer* buffer) { return LiveStatic(buffer); }
+bool PlatformAudioPlay(AudioBuffer* buffer) {
+  if (!LiveStatic(buffer)) return false;
+  SilentPlay(&buffer->silent);
+  return true;
+}
+
+bool PlatformAudioStop(AudioBuffer* buffer) {
+  if (!LiveStatic(buffer)) return false;
+  SilentStop(&buffer->silent);
+  return true;
+}
 
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
-  return LiveStatic(buffer) && offset < buffer->samples->size;
+  if (!LiveStatic(buffer) || offset >= SilentSize(buffer->silent)) return false;
+  SilentSetPosition(&buffer->silent, offset);
+  return true;
 }
 
 bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
   if (!LiveStatic(buffer)) return false;
-  *status = 0;
+  *status = SilentPlaying(&buffer->silent) ? AudioStatusPlaying : 0u;
   return true;
 }
 
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t) { return LiveStatic(buffer); }
-bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t) { return LiveStatic(buffer); }
+
+bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
+  if (!LiveStatic(buffer)) return false;
+  SilentSetFrequency(&buffer->silent,
+                     AudioPlayingFrequency(frequency, buffer->silent.format.samplesPerSecond));
+  return true;
+}
 
 bool PlatformAudioSetPosition(AudioBuffer3D* controls, float, float, float) {
   return controls && LiveStatic(controls->owner);

@@ -41,7 +41,7 @@ void Say(char* reason, int32_t capacity, const char* text) {
 }  // namespace
 
 bool PlatformWriteScreenshot(const char* path, char* reason, int32_t capacity) {
-  PlatformSurface* target = webgl::LastTarget();
+  webgl::PlatformSurface* target = webgl::LastTarget();
   if (!target || !path) {
     Say(reason, capacity, "no frame has been drawn");
     return false;

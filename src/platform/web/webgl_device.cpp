@@ -13,6 +13,8 @@
 #include "platform/common/device_defaults.h"
 #include "platform/web/webgl_internal.h"
 
+namespace webgl {
+
 struct Platform3D {
   int32_t refs;
 };
@@ -32,7 +34,6 @@ struct PlatformDevice {
   GLuint white;  ///< 1 x 1 white texture: what a stage without texture reads
 };
 
-namespace webgl {
 namespace {
 
 /// A pixel centre lies on integer coordinates; GL's lie half a pixel further. The shift is a

@@ -13,13 +13,14 @@
 #include "platform/failure.h"
 #include "platform/web/webgl_internal.h"
 
+namespace webgl {
+
 struct PlatformDisplay {
   bool exclusive;  ///< full screen and exclusive: the mode may be set
   bool modeSet;    ///< the canvas is shown full screen at the mode's size
   int32_t modeWidth, modeHeight;
 };
 
-namespace webgl {
 namespace {
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE Context = 0;

@@ -2,15 +2,21 @@
 // surfaces on the page's canvas, and a 3D device that has no fixed-function pipeline to lean
 // on, so that it draws every combination of the game's states (lighting, material, texture
 // stages, alpha test) with a shader program made for it (webgl_shaders.cpp, kept once made).
-// The backend's exports (exports.cpp) make it the game's Platform* functions. Only files of
-// this backend include it.
+// The backend's exports (exports.cpp) make it the game's Platform* functions; its handle types
+// are its own, of the game's names. (It has no table for the headless runner's frame writer:
+// under Node there is no WebGL context.) Only files of this backend include it.
 #pragma once
 #include <GLES3/gl3.h>
 
 #include <cstdint>
 
+#include "platform/common/forwarding.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
+
+namespace webgl {
+
+KULO01_DEVICE_HANDLES
 
 /// What a surface is on WebGL.
 enum class SurfaceKind : uint8_t {
@@ -43,8 +49,6 @@ struct PlatformSurface {
   PlatformPalette* palette;
 };
 
-namespace webgl {
-
 /// A 0xAARRGGBB colour as red, green, blue and alpha from 0 to 1.
 inline void Argb(uint32_t c, float out[4]) {
   out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
@@ -69,59 +73,13 @@ PlatformSurface* LastTarget();
 /// Notes the back buffer a device draws to.
 void SetLastTarget(PlatformSurface* target);
 
-// The display's entry points (platform_display.h says what each does).
-PlatformDisplay* CreateDisplay();
-void ReleaseDisplay(PlatformDisplay* display);
-bool EnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback, void* context);
-bool SetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window, uint32_t flags);
-bool SetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height, int32_t bitsPerPixel,
-                    int32_t refresh, uint32_t flags);
-bool RestoreDisplayMode(PlatformDisplay* display);
-PlatformSurface* CreateSurface(PlatformDisplay* display, const SurfaceDesc* desc);
-void ReleaseSurface(PlatformSurface* surface);
-PlatformSurface* GetAttachedSurface(PlatformSurface* surface, uint32_t caps);
-bool AddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached);
-bool DeleteAttachedSurfaces(PlatformSurface* surface);
-bool SetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow* window);
-bool SurfaceIsLost(PlatformSurface* surface);
-bool RestoreSurface(PlatformSurface* surface);
-bool RestoreAllSurfaces(PlatformDisplay* display);
-bool Flip(PlatformSurface* primary, uint32_t flags);
-bool Blit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source,
-          uint32_t flags);
-bool GetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out);
-bool LockSurface(PlatformSurface* surface, uint32_t flags, SurfaceLock* out);
-bool UnlockSurface(PlatformSurface* surface);
-PlatformPalette* CreatePalette(PlatformDisplay* display, uint32_t caps,
-                               const uint8_t entries[4 * PaletteEntryCount]);
-void ReleasePalette(PlatformPalette* palette);
-bool SetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette);
-
-// The 3D device's entry points (platform_device.h says what each does).
-Platform3D* Get3D(PlatformDisplay* display);
-void Release3D(Platform3D* object);
-bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
-                      void* context);
-PlatformDevice* CreateDevice(Platform3D* object, int32_t deviceType, PlatformSurface* target);
-void ReleaseDevice(PlatformDevice* device);
-bool GetDeviceCaps(PlatformDevice* device, DeviceCaps* out);
-bool EnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback, void* context);
-bool SetRenderState(PlatformDevice* device, uint32_t state, uint32_t value);
-bool SetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state, uint32_t value);
-bool SetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture);
-bool SetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]);
-bool SetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light);
-bool LightEnable(PlatformDevice* device, uint32_t index, bool enable);
-bool SetMaterial(PlatformDevice* device, const DeviceMaterial* material);
-bool SetViewport(PlatformDevice* device, const DeviceViewport* viewport);
-bool Clear(PlatformDevice* device, uint32_t flags, uint32_t color, float z, uint32_t stencil);
-bool BeginScene(PlatformDevice* device);
-bool EndScene(PlatformDevice* device);
-bool DrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                   const void* vertices, uint32_t vertexCount, uint32_t flags);
-bool DrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                          const void* vertices, uint32_t vertexCount, const uint16_t* indices,
-                          uint32_t indexCount, uint32_t flags);
+// The display's and the device's entry points (platform_display_entries.h and
+// platform_device_entries.h have each with what it does).
+#define KULO01_DISPLAY_ENTRY KULO01_DECLARE_ENTRY
+#include "platform/platform_display_entries.h"
+#define KULO01_DEVICE_ENTRY KULO01_DECLARE_ENTRY
+#define KULO01_DEVICE_CALL KULO01_DECLARE_ENTRY
+#include "platform/platform_device_entries.h"
 
 /// Reads the back buffer the device last drew to: width x height pixels of 4 bytes (red,
 /// green, blue, alpha), top row first, into rgba (of capacity bytes). False when no device has
