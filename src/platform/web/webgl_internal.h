@@ -3,8 +3,7 @@
 // on, so that it draws every combination of the game's states (lighting, material, texture
 // stages, alpha test) with a shader program made for it (webgl_shaders.cpp, kept once made).
 // The backend's exports (exports.cpp) make it the game's Platform* functions; its handle types
-// are its own, of the game's names. (It has no table for the headless runner's frame writer:
-// under Node there is no WebGL context.) Only files of this backend include it.
+// are its own, of the game's names. Only files of this backend include it.
 #pragma once
 #include <GLES3/gl3.h>
 
@@ -80,6 +79,9 @@ void SetLastTarget(PlatformSurface* target);
 #define KULO01_DEVICE_ENTRY KULO01_DECLARE_ENTRY
 #define KULO01_DEVICE_CALL KULO01_DECLARE_ENTRY
 #include "platform/platform_device_entries.h"
+
+/// The entry points above as a table.
+const forwarded::DeviceTable& DeviceTable();
 
 /// Reads the back buffer the device last drew to: width x height pixels of 4 bytes (red,
 /// green, blue, alpha), top row first, into rgba (of capacity bytes). False when no device has
