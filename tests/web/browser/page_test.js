@@ -1,7 +1,7 @@
 // Plays the page in headless Chromium (its software renderer) with real mouse and key events,
 // and fails unless: the canvas shows the field within 10 s, like the native runner's frame of
-// the start; a click fires a ball; the right button and Escape pause with the menu where the
-// native runner has it; F1 steps and F2 continues; "Continue" goes on; a resize keeps 4:3;
+// the start; a click fires a ball; the sound device opens and its voices play; the right button
+// and Escape pause with the menu where the native runner has it; F1 steps and F2 continues; "Continue" goes on; a resize keeps 4:3;
 // "End game" ends the game and the page says so; and the console has no error.
 //   node page_test.js URL NATIVE_DIR
 // NATIVE_DIR (served under URL as native/) holds the native runner's start.png and pause.png
@@ -153,6 +153,25 @@ function changed(a, b, x0, y0, x1, y1) {
     const after = await pixels(page, await canvasShot(page, 'after'));
     const moved = changed(before, after, 0, 32, 640, 464);
     check(moved > 200, `a click fires a ball (${moved} pixels of the field changed)`);
+
+    // The sound device opens on the page's Web Audio, and the game's voices play: some OpenAL
+    // source is playing while the balls hit the field.
+    let voices = null;
+    for (let i = 0; i < 30 && !(voices && voices.playing > 0); ++i) {
+      if (i % 5 === 0) {
+        await page.mouse.click(200 + 40 * (i % 7), 150 + 20 * (i % 5));
+      }
+      await sleep(100);
+      voices = await page.evaluate(() => {
+        if (typeof AL === 'undefined' || !AL.currentCtx) return null;
+        const sources = Object.values(AL.currentCtx.sources);
+        return {audio: AL.currentCtx.audioCtx.state, sources: sources.length,
+          playing: sources.filter((s) => s.state === 0x1012 /* AL_PLAYING */).length};
+      });
+    }
+    check(voices && voices.sources > 0 && voices.playing > 0, `the sound device opens and its ` +
+      `voices play (${voices ? `${voices.playing} of ${voices.sources} sources playing, ` +
+      `Web Audio ${voices.audio}` : 'no OpenAL context'})`);
 
     // The right button pauses with the menu where the runner has it.
     await page.mouse.click(320, 240, {button: 'right'});
