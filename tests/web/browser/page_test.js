@@ -1,8 +1,9 @@
 // Plays the page in headless Chromium (its software renderer) with real mouse and key events,
 // and fails unless: the canvas shows the field within 10 s, like the native runner's frame of
 // the start; a click fires a ball; the sound device opens and its voices play; the right button
-// and Escape pause with the menu where the native runner has it; F1 steps and F2 continues; "Continue" goes on; a resize keeps 4:3;
-// "End game" ends the game and the page says so; and the console has no error.
+// and Escape pause with the menu where the native runner has it; F1 steps and F2 continues;
+// "Continue" goes on; a resize keeps 4:3; "End game" ends the game and the page says so; and
+// the console has no error.
 //   node page_test.js URL NATIVE_DIR
 // NATIVE_DIR (served under URL as native/) holds the native runner's start.png and pause.png
 // (640 x 480) and menu.json, the pause menu's rectangle from its trace.
