@@ -9,8 +9,10 @@
 // function's, per vertex, in eye space. Vertices go through one stream buffer.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/web/webgl_internal.h"
 
 namespace webgl {
@@ -476,18 +478,37 @@ void SetAttributes(const PlatformDevice* d, uint32_t format, const VertexLayout&
   }
 }
 
+/// Flat shading takes each triangle's first corner's colour, as the fixed-function device does,
+/// where WebGL takes the last. A flat list or strip is drawn as a list of the same triangles,
+/// each turned (the winding kept) so that the corner that gives the colour comes last: out
+/// holds their vertex numbers. Returns how many.
+uint32_t FlatTriangles(GLenum mode, const uint16_t* indices, uint32_t count,
+                       std::vector<uint32_t>* out) {
+  auto at = [&](uint32_t i) { return indices ? uint32_t{indices[i]} : i; };
+  out->clear();
+  if (mode == GL_TRIANGLES) {
+    for (uint32_t i = 0; i + 2 < count; i += 3)
+      out->insert(out->end(), {at(i + 1), at(i + 2), at(i)});
+  } else {
+    // Triangle i of a strip is i, i + 1, i + 2 (i + 1, i, i + 2 when i is odd); i colours it.
+    for (uint32_t i = 0; i + 2 < count; ++i) {
+      if (i % 2 == 0)
+        out->insert(out->end(), {at(i + 1), at(i + 2), at(i)});
+      else
+        out->insert(out->end(), {at(i + 2), at(i + 1), at(i)});
+    }
+  }
+  return static_cast<uint32_t>(out->size());
+}
+
 bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* vertices,
-          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
+          uint32_t vertexCount, bool indexed, const uint16_t* indices, uint32_t indexCount) {
   if (!d || !Live()) return false;
+  if (!DeviceDrawValid(primitive, format, vertices, vertexCount, indexed, indices, indexCount))
+    return false;
+  if (vertexCount == 0 || (indexed && indexCount == 0)) return true;  // nothing to draw
   const VertexLayout layout = VertexFormatLayout(format);
   const GLenum mode = PrimitiveOf(primitive);
-  if (layout.stride == 0 || mode == GL_NONE) return false;
-  if (vertexCount == 0 || (indices && indexCount == 0)) return true;
-  if (!vertices) return false;
-  if (indices) {
-    for (uint32_t i = 0; i < indexCount; ++i)
-      if (indices[i] >= vertexCount) return false;
-  }
   const bool screen = (format & FvfPositionMask) == FvfXyzRhw;
   const ShaderKey key = KeyOf(d, layout, screen);
   const ShaderProgram* program = ProgramFor(key);
@@ -503,7 +524,15 @@ bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* ve
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * layout.stride, vertices,
                GL_STREAM_DRAW);
   SetAttributes(d, format, layout, key);
-  if (indices) {
+  if (key.flat && (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP)) {
+    static std::vector<uint32_t> turned;  // grows to the largest flat draw
+    const uint32_t n = FlatTriangles(mode, indexed ? indices : nullptr,
+                                     indexed ? indexCount : vertexCount, &turned);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 4, turned.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT, nullptr);
+  } else if (indexed) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices,
                  GL_STREAM_DRAW);
@@ -602,13 +631,13 @@ bool EnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* c
 }
 
 bool SetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
-  if (!d || state >= RenderStateCount) return false;
+  if (!d || !DeviceRenderStateValid(state)) return false;
   d->rs[state] = value;
   return true;
 }
 
 bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uint32_t value) {
-  if (!d || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
+  if (!d || !DeviceStageStateValid(stage, state)) return false;
   uint32_t* t = d->ts[stage];
   t[state] = value;
   if (state == TsAddress) t[TsAddressU] = t[TsAddressV] = value;
@@ -616,7 +645,7 @@ bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uin
 }
 
 bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
-  if (!d || stage >= TextureStageCount) return false;
+  if (!d || !DeviceStageValid(stage)) return false;
   if (texture && texture->kind != SurfaceKind::Texture) return false;
   if (d->textures[stage] == texture) return true;
   if (texture) ++texture->refs;
@@ -626,42 +655,33 @@ bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
 }
 
 bool SetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
-  if (!d || !matrix) return false;
-  float* to = slot == TransformWorld        ? d->world
-              : slot == TransformView       ? d->view
-              : slot == TransformProjection ? d->projection
-                                            : nullptr;
-  if (!to) return false;
+  if (!d || !DeviceTransformValid(slot, matrix)) return false;
+  float* to = slot == TransformWorld ? d->world : slot == TransformView ? d->view : d->projection;
   std::memcpy(to, matrix, 16 * sizeof(float));
   return true;
 }
 
 bool SetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
-  if (!d || !light || index != 0) return false;
-  if (light->type < LightPoint || light->type > LightDirectional) return false;
+  if (!d || !DeviceLightValid(index, light)) return false;
   d->light = *light;
   d->lightSet = true;
   return true;
 }
 
 bool LightEnable(PlatformDevice* d, uint32_t index, bool enable) {
-  if (!d || index != 0) return false;
+  if (!d || !DeviceLightIndexValid(index)) return false;
   d->lightOn = enable;
   return true;
 }
 
 bool SetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
-  if (!d || !material) return false;
+  if (!d || !DeviceMaterialValid(material)) return false;
   d->material = *material;
   return true;
 }
 
 bool SetViewport(PlatformDevice* d, const DeviceViewport* v) {
-  if (!d || !v) return false;
-  const uint64_t right = uint64_t{v->x} + v->width, bottom = uint64_t{v->y} + v->height;
-  if (v->width == 0 || v->height == 0 || right > static_cast<uint64_t>(d->target->desc.width) ||
-      bottom > static_cast<uint64_t>(d->target->desc.height))
-    return false;
+  if (!d || !DeviceViewportValid(v, d->target->desc.width, d->target->desc.height)) return false;
   d->viewport = *v;
   return true;
 }
@@ -707,14 +727,13 @@ bool EndScene(PlatformDevice* d) {
 
 bool DrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
                    const void* vertices, uint32_t vertexCount, uint32_t) {
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, nullptr, 0);
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0);
 }
 
 bool DrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
                           const void* vertices, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t) {
-  if (!indices) return false;
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, indices, indexCount);
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount);
 }
 
 }  // namespace webgl

@@ -203,8 +203,10 @@ void BindTexture(PlatformSurface* t) {
   t->uploaded = true;
 }
 
-bool ReadFrame(uint8_t* rgba, int64_t capacity, int* width, int* height) {
-  PlatformSurface* s = Target;
+namespace {
+
+/// Reads a back buffer into rgba (of capacity bytes), top row first.
+bool ReadSurface(PlatformSurface* s, uint8_t* rgba, int64_t capacity, int* width, int* height) {
   if (!s || !Context || s->kind != SurfaceKind::RenderTarget) return false;
   const int w = s->desc.width, h = s->desc.height;
   if (static_cast<int64_t>(w) * h * 4 > capacity) return false;
@@ -216,6 +218,18 @@ bool ReadFrame(uint8_t* rgba, int64_t capacity, int* width, int* height) {
   *width = w;
   *height = h;
   return true;
+}
+
+}  // namespace
+
+bool CaptureSurface(PlatformSurface* s, std::vector<uint8_t>* rgba, int* width, int* height) {
+  if (!s || s->kind != SurfaceKind::RenderTarget) return false;
+  rgba->resize(static_cast<size_t>(s->desc.width) * static_cast<size_t>(s->desc.height) * 4);
+  return ReadSurface(s, rgba->data(), static_cast<int64_t>(rgba->size()), width, height);
+}
+
+bool ReadFrame(uint8_t* rgba, int64_t capacity, int* width, int* height) {
+  return ReadSurface(Target, rgba, capacity, width, height);
 }
 
 PlatformDisplay* CreateDisplay() {

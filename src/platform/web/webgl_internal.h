@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/common/forwarding.h"
 #include "platform/platform_device.h"
@@ -82,6 +83,10 @@ void SetLastTarget(PlatformSurface* target);
 
 /// The entry points above as a table.
 const forwarded::DeviceTable& DeviceTable();
+
+/// Reads one back buffer: width x height pixels of 4 bytes (red, green, blue, alpha), top row
+/// first. False for any other surface.
+bool CaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width, int* height);
 
 /// Reads the back buffer the device last drew to: width x height pixels of 4 bytes (red,
 /// green, blue, alpha), top row first, into rgba (of capacity bytes). False when no device has

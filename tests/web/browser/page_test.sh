@@ -23,13 +23,7 @@ cp "$work/frames/frame-000000.png" "$native/start.png"
 cp "$work/frames/frame-000039.png" "$native/pause.png"
 tail -n 1 "$work/trace.jsonl" | sed 's/.*"menu":\[\(.*\)\]}$/\1/' >"$native/menu.json"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  if python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" \
-    2>/dev/null; then break; fi
-  sleep 0.1
-done
-NODE_PATH="$modules" node "$here/page_test.js" "http://127.0.0.1:$port/" "$native"
+# shellcheck source=serve.sh
+. "$here/serve.sh"
+serve "$work/site"
+NODE_PATH="$modules" node "$here/page_test.js" "$url" "$native"
