@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "app/input.h"
+#include "app/keys.h"
 #include "app/main_loop.h"
 #include "app/recorder.h"
 #include "app/replay.h"
@@ -28,10 +29,12 @@ namespace {
 /// One tick is this many counter units.
 constexpr int64_t Period = 1000;
 
-/// A message that reaches the game at a time given in ticks since start-up.
+/// A message that reaches the game at a time given in ticks since start-up; or, when width is
+/// not 0, the user giving the window a client area of width x height then.
 struct Input {
   double at;
   Message message;
+  int32_t width = 0, height = 0;
 };
 
 Message Make(MessageKind kind, int32_t x = 0, int32_t y = 0) {
@@ -97,6 +100,34 @@ void WriteLiveLine(int64_t tick) {
   if (GetD3DContext()->Width > WidestBackBuffer) WidestBackBuffer = GetD3DContext()->Width;
 }
 
+/// The event lines of a recording, without their ticks (the header lines left out).
+std::vector<std::string> RecordedEvents(const std::string& recording) {
+  std::vector<std::string> events;
+  for (const std::string& line : Lines(recording))
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+      events.push_back(line.substr(line.find(' ') + 1));
+  return events;
+}
+
+/// The event lines a recording of input has: a line for each input that has one, then the end.
+std::vector<std::string> ExpectedEvents(const std::vector<Input>& input) {
+  std::vector<std::string> expected;
+  for (const Input& i : input) {
+    Message m = i.message;
+    if (i.width != 0) {
+      m = Message{};
+      m.kind = MessageKind::Size;
+      m.width = i.width;
+      m.height = i.height;
+    }
+    char line[96];
+    if (FormatScriptMessage(0, m, line, sizeof line) > 0)
+      expected.push_back(std::string(line + 2, line + std::strlen(line) - 1));
+  }
+  expected.push_back("end");
+  return expected;
+}
+
 class LoopRecordingTest : public SimTest {
  protected:
   void SetUp() override {
@@ -147,13 +178,24 @@ class LoopRecordingTest : public SimTest {
     ReplayStart();
     AppSetTickObserver(WriteLiveLine);
     const int64_t start = HeadlessCounter();
-    for (const Input& i : input)
-      HeadlessScheduleMessage(start + static_cast<int64_t>(i.at * Period), i.message);
+    std::vector<std::pair<int64_t, const Input*>> resizes;
+    for (const Input& i : input) {
+      const int64_t at = start + static_cast<int64_t>(i.at * Period);
+      if (i.width != 0)
+        resizes.push_back({at, &i});
+      else
+        HeadlessScheduleMessage(at, i.message);
+    }
     HeadlessSetCounterStepPerRead(37);
     int32_t exitCode = -1;
     PassResult result = PassResult::Continue;
+    size_t resized = 0;
     for (int pass = 0; pass < 100000 && result == PassResult::Continue; ++pass) {
       if (pass % 5 == 4) HeadlessAdvanceCounter(2600);
+      // The user's resizes come between passes, as the window system's do.
+      for (; resized < resizes.size() && resizes[resized].first <= HeadlessCounter(); ++resized)
+        if (PlatformWindow* window = HeadlessWindow())
+          SetClientArea(window, resizes[resized].second->width, resizes[resized].second->height);
       result = AppLoopPass(&exitCode);
     }
     EXPECT_EQ(result, PassResult::Exit);
@@ -171,6 +213,28 @@ class LoopRecordingTest : public SimTest {
     std::fclose(file);
     LiveTrace = nullptr;
     return text;
+  }
+
+  /// Plays input through the loop recording it to dir/name.txt, then replays the recording with
+  /// kulo01-sim and with the game's own replay (which gets no live input). The live trace;
+  /// *same is whether both replays gave it byte for byte.
+  std::string RecordAndReplay(const std::vector<Input>& input, const std::string& name,
+                              bool* same) {
+    const std::string recording = dir + "/" + name + ".txt";
+    std::string error;
+    EXPECT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
+    const std::string live = PlayThroughTheLoop(input);
+    const std::string bySim = SimTrace(recording);
+    EXPECT_TRUE(ReplayOpen(recording.c_str(), &error)) << error;
+    const std::string inTheLoop = PlayThroughTheLoop({});
+    ReplayStop();
+    *same = bySim == live && inTheLoop == live;
+    if (!*same) {
+      WriteFile(dir + "/" + name + ".live.jsonl", live);
+      WriteFile(dir + "/" + name + ".sim.jsonl", bySim);
+      WriteFile(dir + "/" + name + ".loop.jsonl", inTheLoop);
+    }
+    return live;
   }
 
   /// The trace kulo01-sim gives for a script.
@@ -271,6 +335,128 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
   EXPECT_EQ(error, "cannot create the recording " + dir +
                        "/no/such/folder/game.txt: No such file or directory");
 }
+
+// Every key of the key table (pressed, repeated, released), the keys and mouse buttons it lacks,
+// the wheel, both buttons, moves, every command the procedure knows and some it does not, and a
+// resize: each recorded message is in the recording, and both replays give the live trace (the
+// pause and continue of Escape among them).
+TEST_F(LoopRecordingTest, EveryInputTheWindowProcedureHandlesIsRecordedAndReplays) {
+  std::vector<Input> input;
+  double at = 0.5;
+  auto add = [&](Message m, double gap = 1.3) {
+    input.push_back({at, m});
+    at += gap;
+  };
+  add(Make(MessageKind::MouseMove, 420, 300));
+  for (const GameKey& k : GameKeys) {
+    add(KeyMessage(MessageKind::KeyDown, k.key), 0.4);
+    add(KeyMessage(MessageKind::KeyDown, k.key), 3.1);  // the repeat of a held key
+    add(KeyMessage(MessageKind::KeyUp, k.key), 2.2);
+    add(Make(MessageKind::LButtonDown, 420, 300), 0.3);  // a ball each time, to see the state
+    add(Make(MessageKind::LButtonUp, 420, 300));
+  }
+  for (KeyCode other : {KeyCode::Other, KeyCode::Space, KeyCode::F11}) {
+    if (FindGameKey(other)) continue;  // a key with a meaning by now: walked above
+    add(KeyMessage(MessageKind::KeyDown, other), 0.2);
+    add(KeyMessage(MessageKind::KeyUp, other));
+  }
+  add(Make(MessageKind::Other));                       // the wheel, the middle button
+  add(Make(MessageKind::RButtonDown, 300, 200), 0.2);  // pause
+  add(Make(MessageKind::RButtonUp, 300, 200), 4.0);
+  add(Make(MessageKind::MouseMove, 100, 90), 1.0);
+  for (uint32_t command :
+       {40001u, 40002u, 40003u, 40005u, 40006u, 40007u, 0u, 65535u, 0x10000u | CommandStep})
+    add(CommandMessage(command), 2.5);
+  input.push_back({at, {}, 800, 600});
+  at += 2.0;
+  add(Make(MessageKind::MouseMove, 700, 500));
+  add(Make(MessageKind::LButtonDown, 700, 500), 0.2);
+  add(Make(MessageKind::LButtonUp, 700, 500), 5.0);
+  add(CommandMessage(CommandExit));
+
+  bool same = false;
+  const std::string live = RecordAndReplay(input, "walk", &same);
+  EXPECT_TRUE(same) << "see walk.*.jsonl";
+  EXPECT_EQ(RecordedEvents(ReadFile(dir + "/walk.txt")), ExpectedEvents(input));
+  // Escape paused the game and continued it: the trace has paused ticks.
+  EXPECT_NE(live.find("\"state\":0"), std::string::npos);
+}
+
+/// A random session of a seed: 9 to 29 inputs of every kind the procedure handles (moves,
+/// buttons, keys with and without a meaning, the wheel, commands, resizes), a few on one tick
+/// at times, with pauses between some, ended by the exit command or a close.
+std::vector<Input> RandomSession(uint32_t seed) {
+  uint64_t state = (seed + 1) * 0x9E3779B97F4A7C15ull;
+  auto below = [&state](uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int32_t>(state % n);
+  };
+  const uint32_t commands[] = {40001, 40002, 40003, 40005, 40006, 40007, 12345};
+  std::vector<KeyCode> keys = {KeyCode::Other, KeyCode::Space};
+  for (const GameKey& k : GameKeys) keys.push_back(k.key);
+  std::vector<Input> input;
+  double at = 0.3;
+  const int32_t steps = 8 + below(21);
+  for (int32_t i = 0; i < steps; ++i) {
+    at += below(60) / 40.0;
+    if (below(12) == 0) at += 4 + below(16);
+    const int32_t x = below(760) - 60, y = below(600) - 60;
+    switch (below(30) / 3) {  // a resize (the last case) is 1 in 30: it rebuilds the textures
+      case 0:
+      case 1:
+        input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+      case 2:
+        input.push_back({at, Make(below(2) ? MessageKind::LButtonDown : MessageKind::LButtonUp)});
+        break;
+      case 3:
+        input.push_back({at, Make(below(2) ? MessageKind::RButtonDown : MessageKind::RButtonUp)});
+        break;
+      case 4:
+      case 5:
+        input.push_back({at, KeyMessage(below(3) ? MessageKind::KeyDown : MessageKind::KeyUp,
+                                        keys[below(keys.size())])});
+        break;
+      case 6:
+        input.push_back({at, Make(MessageKind::Other)});
+        break;
+      case 7:
+        input.push_back({at, CommandMessage(commands[below(std::size(commands))])});
+        break;
+      case 8:
+        input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+      default:
+        if (below(3) == 0)
+          input.push_back({at, {}, 160 + below(1000), 120 + below(800)});
+        else
+          input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+    }
+  }
+  input.push_back(
+      {at + 1 + below(20), below(2) ? CommandMessage(CommandExit) : Make(MessageKind::Close)});
+  return input;
+}
+
+/// Seeds of the random sessions, in slices that run side by side.
+constexpr uint32_t SessionSlices = 10, SessionsPerSlice = 25;
+
+class RandomSessionTest : public LoopRecordingTest,
+                          public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RandomSessionTest, RecordedThroughTheLoopAndReplayedByBothGivesTheSameTrace) {
+  for (uint32_t n = 0; n < SessionsPerSlice; ++n) {
+    const uint32_t seed = GetParam() * SessionsPerSlice + n;
+    bool same = false;
+    RecordAndReplay(RandomSession(seed), "session" + std::to_string(seed), &same);
+    ASSERT_TRUE(same) << "seed " << seed << ": see session" << seed << ".*";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSessionTest, ::testing::Range(0u, SessionSlices));
 
 TEST(ScriptLines, EveryMessageWithALineReadsBackAsItself) {
   Message size = Make(MessageKind::Size);
