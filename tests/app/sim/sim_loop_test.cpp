@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game.h"
@@ -150,6 +151,10 @@ class LoopRecordingTest : public SimTest {
     SimTest::TearDown();
   }
 
+  /// Games start on the machine SDL's offscreen driver gives the game binary (a desktop of
+  /// 1024 x 768 and no full-screen modes) rather than on the headless one.
+  bool offscreenMachine = false;
+
   /// Starts the game as at the program's start: a fresh headless backend, context and launch
   /// random source (a game played before in this process may have left the context full
   /// screen, the window open and the source drawn).
@@ -157,6 +162,10 @@ class LoopRecordingTest : public SimTest {
     AppShutdown();
     HeadlessReset();
     HeadlessSetFrequency(60 * Period);
+    if (offscreenMachine) {
+      HeadlessSetDesktopSize(1024, 768);
+      HeadlessSetDisplayModes(nullptr, 0);
+    }
     ResetInput();
     GetD3DContext()->~CD3DContext();
     new (GetD3DContext()) CD3DContext();
@@ -457,6 +466,42 @@ TEST_P(RandomSessionTest, RecordedThroughTheLoopAndReplayedByBothGivesTheSameTra
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSessionTest, ::testing::Range(0u, SessionSlices));
+
+#ifdef KULO01_GAME_PATH
+// The game binary (SDL, OpenGL off screen, silent sound) replays random sessions, recorded on
+// its own machine, in its window and in real time: its trace (KULO01_TRACE) is the runner's.
+TEST_F(LoopRecordingTest, TheGameBinaryReplaysRandomSessionsToTheRunnersTrace) {
+  offscreenMachine = true;
+  constexpr uint32_t First = 5000, Count = 12, AtOnce = 4;
+  std::vector<std::string> traces(Count);
+  std::vector<int> status(Count, -1);
+  for (uint32_t n = 0; n < Count; ++n) {
+    bool same = false;
+    traces[n] = RecordAndReplay(RandomSession(First + n), "game" + std::to_string(n), &same);
+    ASSERT_TRUE(same) << "seed " << First + n;
+  }
+  for (uint32_t from = 0; from < Count; from += AtOnce) {
+    std::vector<std::thread> games;
+    for (uint32_t n = from; n < from + AtOnce && n < Count; ++n)
+      games.emplace_back([this, n, &status] {
+        const std::string name = dir + "/game" + std::to_string(n);
+        status[n] = RunProgram(KULO01_GAME_PATH,
+                               {"--data", KULO01_TEST_DATA_DIR, "--replay", name + ".txt"}, dir,
+                               name + ".out", name + ".err",
+                               {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "HOME=" + dir,
+                                "XDG_CONFIG_HOME=" + dir, "XDG_PICTURES_DIR=" + dir,
+                                "KULO01_TRACE=" + name + ".game.jsonl"});
+      });
+    for (std::thread& game : games) game.join();
+  }
+  for (uint32_t n = 0; n < Count; ++n) {
+    const std::string name = dir + "/game" + std::to_string(n);
+    EXPECT_EQ(status[n], 0) << ReadFile(name + ".err");
+    EXPECT_TRUE(ReadFile(name + ".game.jsonl") == traces[n])
+        << "seed " << First + n << ": see " << name << ".game.jsonl, .err";
+  }
+}
+#endif
 
 TEST(ScriptLines, EveryMessageWithALineReadsBackAsItself) {
   Message size = Make(MessageKind::Size);
