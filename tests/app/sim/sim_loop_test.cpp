@@ -2,6 +2,7 @@
 // whose frames take uneven time, batches of several ticks, a pause, a full-screen pick from the
 // menu, a close) and recorded as it runs: kulo01-sim replays the recording to the same trace,
 // and so does the game's own replay, which ignores the live input it gets meanwhile.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -24,6 +25,14 @@
 #include "platform/headless/headless_device.h"
 #include "resource/archives.h"
 #include "sim_fixture.h"
+
+#ifdef KULO01_GAME_PATH
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 namespace {
 
@@ -501,7 +510,84 @@ TEST_F(LoopRecordingTest, TheGameBinaryReplaysRandomSessionsToTheRunnersTrace) {
         << "seed " << First + n << ": see " << name << ".game.jsonl, .err";
   }
 }
+
+// A quit from the keyboard (Ctrl-\) ends a recorded game as a termination request does: the
+// recording gets its last lines, the close and its end.
+TEST_F(LoopRecordingTest, AQuitSignalEndsARecordedGameCleanly) {
+  const std::string recording = dir + "/quit.txt", err = dir + "/quit.err";
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "HOME=" + dir,
+                                  "XDG_CONFIG_HOME=" + dir};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "HOME=", 5) != 0 &&
+        std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+      env.push_back(*e);
+  std::vector<std::string> args = {KULO01_GAME_PATH, "--data", KULO01_TEST_DATA_DIR, "--record",
+                                   recording};
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& v : env) envp.push_back(v.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(pid, SIGQUIT);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus << ReadFile(err);
+  const std::vector<std::string> events = RecordedEvents(ReadFile(recording));
+  ASSERT_GE(events.size(), 2u) << ReadFile(recording);
+  EXPECT_EQ(events[events.size() - 2], "close");
+  EXPECT_EQ(events.back(), "end");
+}
 #endif
+
+// A recording whose lines spill from the recorder's buffer many times a second holds whole lines
+// only, whenever the game is killed; one killed without its end line, or in the middle of its
+// last line, replays to its last whole event (the runner and the game's own replay alike).
+TEST_F(LoopRecordingTest, AKilledRecordingReplaysToItsLastWholeEvent) {
+  const std::string recording = dir + "/killed.txt";
+  std::string error;
+  ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
+  ASSERT_TRUE(StartGame()) << LastFailure();
+  RecorderStart();
+  // 6000 moves in the first 20 ticks: over 100 kB, written before the first second is out.
+  const int64_t start = HeadlessCounter();
+  int32_t exitCode = 0;
+  for (int tick = 0; tick < 20; ++tick) {
+    for (int i = 0; i < 300; ++i) HeadlessPostMessage(Make(MessageKind::MouseMove, i, tick));
+    while (HeadlessCounter() < start + (tick + 1) * Period) AppLoopPass(&exitCode);
+  }
+  const std::string written = ReadFile(recording);  // what a kill now would leave
+  EXPECT_GT(written.size(), 64000u);
+  ASSERT_EQ(written.back(), '\n');
+  EXPECT_TRUE(RecorderFinish(AppTicksRun(), &error)) << error;
+
+  // Killed: the end line and the second half of the last line are missing.
+  const std::string whole = written.substr(0, written.rfind('\n', written.size() - 2) + 1);
+  const std::string lastLine = written.substr(whole.size());
+  const int64_t lastTick = std::stoll(whole.substr(whole.rfind('\n', whole.size() - 2) + 1));
+  for (const std::string& text : {whole, whole + lastLine.substr(0, lastLine.size() / 2)}) {
+    WriteFile(recording, text);
+    RunResult r = Run({"--data", KULO01_TEST_DATA_DIR, "--script", recording});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(lastTick + 2)) << r.err;
+    EXPECT_EQ(lines.back(), "{\"tick\":" + std::to_string(lastTick + 1) + ",\"ended\":true}");
+    const std::string warning =
+        text == whole ? ""
+                      : "kulo01-sim: script line " + std::to_string(Lines(text).size()) +
+                            " is cut off; the run goes to the last whole event\n";
+    EXPECT_EQ(r.err, warning);
+    ASSERT_TRUE(ReplayOpen(recording.c_str(), &error)) << error;
+    EXPECT_TRUE(PlayThroughTheLoop({}) == r.out);
+    ReplayStop();
+  }
+}
 
 TEST(ScriptLines, EveryMessageWithALineReadsBackAsItself) {
   Message size = Make(MessageKind::Size);

@@ -77,6 +77,18 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       {"-1 ldown\n", "script line 1: bad tick '-1'"},
       {"99999999999999999999 ldown\n", "script line 1: bad tick '99999999999999999999'"},
       {"5\n", "script line 1: tick 5 has no event"},
+      {"9223372036854775807 end\n",
+       "script line 1: tick '9223372036854775807' is past the last tick a run reaches "
+       "(2147483646)"},
+      {"2147483647 ldown\n",
+       "script line 1: tick '2147483647' is past the last tick a run reaches (2147483646)"},
+      {"2 ldown\n" +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 10001; ++i) lines += "3 move 1 1\n";
+             return lines;
+           }(),
+       "script line 10002: more than 10000 events on tick 3"},
       {"1 keydown Q\n",
        "script line 1: unknown key 'Q' (UP DOWN LEFT RIGHT SHIFT "
        "CONTROL F1 F2 ESCAPE F12)"},
