@@ -78,6 +78,12 @@ PY
 }
 
 if [ "${1:-}" = "--short" ]; then
+  # As a test: the runner gets a home of its own.
+  # shellcheck source=../tests/test_home.sh
+  . "$top/tests/test_home.sh"
+  short_home="$(mktemp -d "${TMPDIR:-/tmp}/kulo01-soak-XXXXXX")"
+  trap 'rm -rf "$short_home"' EXIT
+  test_home "$short_home"
   # Under the address sanitizer its quarantine of freed blocks would hide the figure asked
   # for; the runner's own memory is what is measured.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0" soak_sim "$2" "$3" 10000
@@ -85,8 +91,7 @@ if [ "${1:-}" = "--short" ]; then
 fi
 
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF >/dev/null
+cmake -S "$top" --preset release >/dev/null
 cmake --build "$top/build/release" --target kulo01 kulo01-sim kulo01_data >/dev/null
 release="$top/build/release"
 soak_sim "$release/kulo01-sim" "$release/data" 216000

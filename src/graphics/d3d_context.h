@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/frame_clock.h"
+#include "clock/frame_clock.h"
 #include "math/types.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
@@ -114,7 +114,9 @@ class CD3DContext {
   /// Takes the first depth format with depth and at least 8 stencil bits (enumeration
   /// callback; result is a PixelFormat).
   static int32_t DepthFormatCallback(const PixelFormat* format, void* result);
-  /// Rebuilds surfaces and device for a size, depth (-1 keeps) and kind (0 keeps).
+  /// Rebuilds surfaces and device for a size, depth (-1 keeps) and kind (0 keeps). Leaving a
+  /// window for full screen makes the window's size the windowed entry's; coming back to a
+  /// window that was maximised maximises it again.
   bool SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
   /// SetMode, falling back to the previous mode when it fails.
   bool TrySetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
@@ -186,11 +188,14 @@ class CD3DContext {
   int32_t Width, Height;            ///< back-buffer size; in a window also the client size
   int32_t WindowX, WindowY;         ///< remembered position of the window
   int32_t BitsPerPixel;             ///< colour depth for full screen
-  int32_t WindowedWidth, WindowedHeight, WindowedBitsPerPixel;  ///< the windowed entry
-  FrameClock Clock;                                             ///< the tick clock
-  std::vector<DisplayMode> Modes;                ///< the display-mode list; entry 0 is the window
-  int32_t SlotsUsed;                             ///< slots 0 to SlotsUsed - 1 are in use
-  int32_t GroupHead;                             ///< the newest group, -1 when none
+  /// The windowed entry: the window's size when full screen was last entered from it (the
+  /// first-run size before), to which the entry returns.
+  int32_t WindowedWidth, WindowedHeight, WindowedBitsPerPixel;
+  int32_t WindowMaximised;         ///< 1 while the window is maximised (kept through full screen)
+  FrameClock Clock;                ///< the tick clock
+  std::vector<DisplayMode> Modes;  ///< the display-mode list; entry 0 is the window
+  int32_t SlotsUsed;               ///< slots 0 to SlotsUsed - 1 are in use
+  int32_t GroupHead;               ///< the newest group, -1 when none
   TextureSlot SlotTable[TextureSlotCapacity];    ///< the slots
   TextureGroup GroupPool[TextureGroupCapacity];  ///< the group records
 };
@@ -198,6 +203,11 @@ class CD3DContext {
 /// Gouraud shading, material colours from the vertices, lighting, specular and local viewer
 /// off, no texture on stage 0: the states that the default state and the particles share.
 void SetVertexColourStates(PlatformDevice* device);
+
+/// Stage 0 the texture times the vertex colour, in colour and in alpha, filtered linearly
+/// without mipmaps; the other stages off and without textures; alpha blending over what is
+/// drawn: the states of the text and the particles. Stage 0's texture is the caller's.
+void SetAlphaTexturedStates(PlatformDevice* device);
 
 /// The name of a device type (1..4), none for others.
 const char* DeviceTypeName(int32_t deviceType);

@@ -25,6 +25,7 @@
 #include "platform/headless/headless_device.h"
 #include "resource/archives.h"
 #include "sim_fixture.h"
+#include "test_home.h"
 
 #ifdef KULO01_GAME_PATH
 #include <fcntl.h>
@@ -192,7 +193,7 @@ class LoopRecordingTest : public SimTest {
     LiveTrace = &trace;
     WidestBackBuffer = 0;
     EXPECT_TRUE(StartGame()) << LastFailure();
-    RecorderStart();
+    RecorderStart(*GetD3DContext());
     ReplayStart();
     AppSetTickObserver(WriteLiveLine);
     const int64_t start = HeadlessCounter();
@@ -334,7 +335,7 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
   std::string error;
   ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
   ASSERT_TRUE(StartGame()) << LastFailure();
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   HeadlessScheduleMessage(HeadlessCounter() + Period / 2, Make(MessageKind::MouseMove, 7, 9));
   int32_t exitCode = 0;
   // Half a second in, the move is buffered; a second after the header it is in the file.
@@ -346,7 +347,7 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
 
   ASSERT_TRUE(RecorderOpen("/dev/full", &error)) << error;
   ASSERT_TRUE(StartGame());
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   EXPECT_FALSE(RecorderFinish(0, &error));
   EXPECT_EQ(error, "cannot write the recording /dev/full: No space left on device");
   EXPECT_FALSE(RecorderOpen((dir + "/no/such/folder/game.txt").c_str(), &error));
@@ -489,17 +490,18 @@ TEST_F(LoopRecordingTest, TheGameBinaryReplaysRandomSessionsToTheRunnersTrace) {
     traces[n] = RecordAndReplay(RandomSession(First + n), "game" + std::to_string(n), &same);
     ASSERT_TRUE(same) << "seed " << First + n;
   }
+  const TestHome home(dir + "/home");
   for (uint32_t from = 0; from < Count; from += AtOnce) {
     std::vector<std::thread> games;
     for (uint32_t n = from; n < from + AtOnce && n < Count; ++n)
-      games.emplace_back([this, n, &status] {
+      games.emplace_back([this, n, &status, &home] {
         const std::string name = dir + "/game" + std::to_string(n);
+        std::vector<std::string> env = home.Environment();
+        env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
+                               "KULO01_TRACE=" + name + ".game.jsonl"});
         status[n] = RunProgram(KULO01_GAME_PATH,
                                {"--data", KULO01_TEST_DATA_DIR, "--replay", name + ".txt"}, dir,
-                               name + ".out", name + ".err",
-                               {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "HOME=" + dir,
-                                "XDG_CONFIG_HOME=" + dir, "XDG_PICTURES_DIR=" + dir,
-                                "KULO01_TRACE=" + name + ".game.jsonl"});
+                               name + ".out", name + ".err", env);
       });
     for (std::thread& game : games) game.join();
   }
@@ -515,12 +517,10 @@ TEST_F(LoopRecordingTest, TheGameBinaryReplaysRandomSessionsToTheRunnersTrace) {
 // recording gets its last lines, the close and its end.
 TEST_F(LoopRecordingTest, AQuitSignalEndsARecordedGameCleanly) {
   const std::string recording = dir + "/quit.txt", err = dir + "/quit.err";
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "HOME=" + dir,
-                                  "XDG_CONFIG_HOME=" + dir};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "HOME=", 5) != 0 &&
-        std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
-      env.push_back(*e);
+  std::vector<std::string> overrides = TestHome(dir + "/home").Environment(), base;
+  overrides.insert(overrides.end(), {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"});
+  for (char** e = environ; *e; ++e) base.push_back(*e);
+  std::vector<std::string> env = MergeEnvironment(base, overrides);
   std::vector<std::string> args = {KULO01_GAME_PATH, "--data", KULO01_TEST_DATA_DIR, "--record",
                                    recording};
   std::vector<char*> argv, envp;
@@ -554,7 +554,7 @@ TEST_F(LoopRecordingTest, AKilledRecordingReplaysToItsLastWholeEvent) {
   std::string error;
   ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
   ASSERT_TRUE(StartGame()) << LastFailure();
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   // 6000 moves in the first 20 ticks: over 100 kB, written before the first second is out.
   const int64_t start = HeadlessCounter();
   int32_t exitCode = 0;
