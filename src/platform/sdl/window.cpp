@@ -30,9 +30,20 @@ struct WindowState {
   PlatformWindow window = {};
   // Border sizes of a framed window as the window system last reported them (0 when unknown).
   int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+  // The mouse capture the procedure asked for last, and the one the window system has.
+  bool captureWanted = false, captureHeld = false;
 };
 
 WindowState State;
+
+/// Gives the window system the capture the procedure asked for last: one call (which waits for
+/// the X server's answer) however many button messages came since the last, so that a replay
+/// of many clicks on one tick does not wait for the server at each.
+void ApplyCapture() {
+  if (State.captureWanted == State.captureHeld || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_CaptureMouse(State.captureWanted ? SDL_TRUE : SDL_FALSE);
+  State.captureHeld = State.captureWanted;
+}
 
 bool ClosePending() { return MessageQueued(MessageKind::Close); }
 
@@ -338,6 +349,7 @@ void LoseWindow() {
 /// Moves SDL's waiting events into our queue.
 void Pump() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  ApplyCapture();
   SDL_Event e;
   while (QueuedMessageCount() < MessageQueueCapacity && SDL_PollEvent(&e)) Translate(e);
   if (State.live && SdlWindowLost()) LoseWindow();
@@ -413,6 +425,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   DeliverMessage(window, &destroy);
   if (!State.live) return;  // destroyed again from inside the procedure
   SDL_CaptureMouse(SDL_FALSE);
+  State.captureWanted = State.captureHeld = false;
   SdlReleaseWindowResources();
   State.live = false;
   if (!SdlWindowLost()) SdlStopWatchingWindow();
@@ -507,10 +520,10 @@ void PlatformShowWindow(PlatformWindow* window, int32_t) { SDL_ShowWindow(window
 
 void PlatformMaximiseWindow(PlatformWindow* window) { SDL_MaximizeWindow(window->sdl); }
 
-void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
-void PlatformReleaseCapture() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_CaptureMouse(SDL_FALSE);
-}
+// The capture takes effect when the waiting events are next gathered (ApplyCapture), before
+// any event that it could change is read.
+void PlatformSetCapture(PlatformWindow*) { State.captureWanted = true; }
+void PlatformReleaseCapture() { State.captureWanted = false; }
 
 void BackendGatherMessages() {
   if (QueuedMessageCount() == 0) Pump();
