@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_window.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 struct PlatformWindow {
@@ -426,7 +427,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   if (!State.live) return;  // destroyed again from inside the procedure
   SDL_CaptureMouse(SDL_FALSE);
   State.captureWanted = State.captureHeld = false;
-  SdlReleaseWindowResources();
+  gl::SdlReleaseWindowResources();
   State.live = false;
   if (!SdlWindowLost()) SdlStopWatchingWindow();
   SDL_DestroyWindow(window->sdl);
