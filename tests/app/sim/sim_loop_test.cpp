@@ -460,8 +460,14 @@ std::vector<Input> RandomSession(uint32_t seed) {
   return input;
 }
 
-/// Seeds of the random sessions, in slices that run side by side.
-constexpr uint32_t SessionSlices = 10, SessionsPerSlice = 25;
+/// Seeds of the random sessions, in slices that run side by side. Under Wine every session's
+/// runner is a Wine process of its own, and a tenth of them do there.
+constexpr uint32_t SessionSlices = 10;
+#ifdef _WIN32
+constexpr uint32_t SessionsPerSlice = 3;
+#else
+constexpr uint32_t SessionsPerSlice = 25;
+#endif
 
 class RandomSessionTest : public LoopRecordingTest,
                           public ::testing::WithParamInterface<uint32_t> {};
