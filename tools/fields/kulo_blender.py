@@ -46,9 +46,10 @@ def material(name, colour=(0.8, 0.8, 0.8), img=None):
     return m
 
 
-def mesh(name, verts, faces, mat=None, uv=None, smooth=False, extras=None):
+def mesh(name, verts, faces, mat=None, uv=None, smooth=False, extras=None, colour=None):
     """An object of the points (Blender coordinates, z up) and faces (index loops wound
-    counter-clockwise seen from outside). uv(x, y, z, normal) gives a face corner's coordinate."""
+    counter-clockwise seen from outside). uv(x, y, z, normal) gives a face corner's coordinate;
+    colour (a display colour) tints every corner (exported as COLOR_0)."""
     me = bpy.data.meshes.new(name)
     me.from_pydata([tuple(v) for v in verts], [], [tuple(f) for f in faces])
     me.update()
@@ -63,6 +64,11 @@ def mesh(name, verts, faces, mat=None, uv=None, smooth=False, extras=None):
                 layer.data[li].uv = uv(p.x, p.y, p.z, n)
     for poly in me.polygons:
         poly.use_smooth = smooth
+    if colour is not None:
+        lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in colour]
+        attr = me.color_attributes.new("Col", 'FLOAT_COLOR', 'CORNER')
+        for d in attr.data:
+            d.color = (lin[0], lin[1], lin[2], 1.0)
     obj = bpy.data.objects.new(name, me)
     bpy.context.scene.collection.objects.link(obj)
     for k, v in (extras or {}).items():
@@ -93,7 +99,48 @@ def unit_uv():
     return uv
 
 
-def box(name, centre, size, mat=None, uv=None, yaw=0.0, extras=None):
+BOX_FACES = [(3, 2, 1, 0), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+
+
+def hexa(name, bottom, top, mat=None, uv=None, extras=None, colour=None):
+    """A closed solid of four bottom and four top corners, each counter-clockwise from above."""
+    return mesh(name, list(bottom) + list(top), BOX_FACES, mat, uv, extras=extras, colour=colour)
+
+
+def polar_floor(name, radii, segments, height, mat=None, uv=None, colour=None, phase=0.0):
+    """A round floor: a fan round the centre, then rings of quads out to the last radius;
+    height(r) gives z."""
+    verts = [(0.0, 0.0, height(0.0))]
+    for r in radii:
+        for i in range(segments):
+            a = phase + 2 * math.pi * i / segments
+            verts.append((r * math.cos(a), r * math.sin(a), height(r)))
+    faces = [(0, 1 + i, 1 + (i + 1) % segments) for i in range(segments)]
+    for k in range(len(radii) - 1):
+        a0, a1 = 1 + k * segments, 1 + (k + 1) * segments
+        for i in range(segments):
+            j = (i + 1) % segments
+            faces.append((a0 + i, a1 + i, a1 + j, a0 + j))
+    return mesh(name, verts, faces, mat, uv, smooth=True, colour=colour)
+
+
+def ring_wall(prefix, inner, outer, z0, z1, segments, mat=None, uv=None, colour=None, phase=0.0):
+    """A ring of closed wall segments between two regular polygons' apothems (no gaps); each
+    casts a shadow."""
+    k = 1 / math.cos(math.pi / segments)
+    for i in range(segments):
+        a0 = phase + 2 * math.pi * (i - 0.5) / segments
+        a1 = phase + 2 * math.pi * (i + 0.5) / segments
+        pi0 = (inner * k * math.cos(a0), inner * k * math.sin(a0))
+        pi1 = (inner * k * math.cos(a1), inner * k * math.sin(a1))
+        po0 = (outer * k * math.cos(a0), outer * k * math.sin(a0))
+        po1 = (outer * k * math.cos(a1), outer * k * math.sin(a1))
+        foot = [pi0, po0, po1, pi1]  # counter-clockwise from above
+        hexa("%s%02d_shadow" % (prefix, i), [(x, y, z0) for x, y in foot],
+             [(x, y, z1) for x, y in foot], mat, uv, colour=colour)
+
+
+def box(name, centre, size, mat=None, uv=None, yaw=0.0, extras=None, colour=None):
     """A closed box (x, y, z sizes in Blender's axes) turned by yaw about z."""
     cx, cy, cz = centre
     sx, sy, sz = (s / 2 for s in size)
@@ -102,11 +149,10 @@ def box(name, centre, size, mat=None, uv=None, yaw=0.0, extras=None):
     for dz in (-sz, sz):
         for dx, dy in ((-sx, -sy), (sx, -sy), (sx, sy), (-sx, sy)):
             verts.append((cx + dx * c - dy * s, cy + dx * s + dy * c, cz + dz))
-    faces = [(3, 2, 1, 0), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
-    return mesh(name, verts, faces, mat, uv, extras=extras)
+    return mesh(name, verts, BOX_FACES, mat, uv, extras=extras, colour=colour)
 
 
-def prism(name, footprint, z0, z1, mat=None, uv=None, extras=None):
+def prism(name, footprint, z0, z1, mat=None, uv=None, extras=None, colour=None):
     """A closed prism over a convex footprint (x, y pairs counter-clockwise seen from above)."""
     n = len(footprint)
     verts = [(x, y, z0) for x, y in footprint] + [(x, y, z1) for x, y in footprint]
@@ -114,7 +160,7 @@ def prism(name, footprint, z0, z1, mat=None, uv=None, extras=None):
     for i in range(n):
         j = (i + 1) % n
         faces.append((i, j, n + j, n + i))
-    return mesh(name, verts, faces, mat, uv, extras=extras)
+    return mesh(name, verts, faces, mat, uv, extras=extras, colour=colour)
 
 
 def circle(cx, cy, r, n, phase=0.0):
@@ -122,7 +168,8 @@ def circle(cx, cy, r, n, phase=0.0):
             for i in range(n)]
 
 
-def grid(name, x0, y0, x1, y1, nx, ny, height, mat=None, uv=None, smooth=True, extras=None):
+def grid(name, x0, y0, x1, y1, nx, ny, height, mat=None, uv=None, smooth=True, extras=None,
+         colour=None):
     """A height field over a rectangle, nx x ny quads, height(x, y) giving z."""
     verts = []
     for j in range(ny + 1):
@@ -135,7 +182,7 @@ def grid(name, x0, y0, x1, y1, nx, ny, height, mat=None, uv=None, smooth=True, e
         for i in range(nx):
             a = j * (nx + 1) + i
             faces.append((a, a + 1, a + nx + 2, a + nx + 1))
-    return mesh(name, verts, faces, mat, uv, smooth, extras)
+    return mesh(name, verts, faces, mat, uv, smooth, extras, colour)
 
 
 def export(path):
@@ -145,7 +192,18 @@ def export(path):
                               export_lights=False)
 
 
-def here(name):
-    """A path beside the running script."""
-    import __main__
-    return os.path.join(os.path.dirname(os.path.abspath(__main__.__file__)), name)
+def tile_texture(name, size, seed, grout=0.06, tiles=2):
+    """A tiling stone texture: tiles x tiles slabs of light grey with a little grain and dark
+    joints, to be tinted by each part's colour."""
+    rng = np.random.default_rng(seed)
+    noise = rng.random((size // 8, size // 8))
+    grain = np.kron(noise, np.ones((8, 8)))
+
+    def paint(x, y):
+        fx = (x * tiles) % 1.0
+        fy = (y * tiles) % 1.0
+        edge = np.minimum(np.minimum(fx, 1 - fx), np.minimum(fy, 1 - fy))
+        joint = np.clip(edge / grout, 0, 1) ** 0.5
+        v = (0.78 + 0.14 * grain) * (0.35 + 0.65 * joint)
+        return v, v, v
+    return image(name, size, paint)
