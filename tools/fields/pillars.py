@@ -23,7 +23,7 @@ def bowl(r):
 
 radii = [0.5, 1.0, 1.6, 2.4, 3.2, 4.0, 4.8, 5.6, 6.4, 7.2, 8.0]
 kb.polar_floor("Bowl", radii, 32, bowl, stone, uv, colour=(0.86, 0.76, 0.58))
-kb.ring_wall("Wall", 8.0, 8.6, -1.0, 2.6, 32, stone, uv, colour=(0.62, 0.22, 0.20))
+kb.ring_wall("Wall", 8.0, 8.6, -1.0, 3.6, 32, stone, uv, colour=(0.62, 0.22, 0.20))
 # The colonnade: twelve pillars at 4.4 (gaps of about 1.4, a ball is 1.0 across).
 for i in range(12):
     a = 2 * math.pi * (i + 0.5) / 12

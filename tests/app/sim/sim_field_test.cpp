@@ -22,10 +22,10 @@ std::string Shipped(const char* name) {
 std::string FieldLine(const std::string& name, const std::string& path) {
   const std::string bytes = ReadFile(path);
   char line[96];
-  std::snprintf(line, sizeof line, "field %s %016llx\n", name.c_str(),
-                static_cast<unsigned long long>(
-                    FieldHash(reinterpret_cast<const uint8_t*>(bytes.data()),
-                              static_cast<int64_t>(bytes.size()))));
+  std::snprintf(
+      line, sizeof line, "field %s %016llx\n", name.c_str(),
+      static_cast<unsigned long long>(FieldHash(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                static_cast<int64_t>(bytes.size()))));
   return line;
 }
 
@@ -34,8 +34,8 @@ class SimFieldTest : public SimTest {
   /// The trace of the firing script (after header) on --field field (none: not given).
   RunResult Run(const std::string& field, const std::string& header = "") {
     WriteFile(dir + "/script.txt", header + Firing);
-    std::vector<std::string> args = {"--data", KULO01_TEST_DATA_DIR, "--script",
-                                     dir + "/script.txt", "--ticks", "120"};
+    std::vector<std::string> args = {
+        "--data", KULO01_TEST_DATA_DIR, "--script", dir + "/script.txt", "--ticks", "120"};
     if (!field.empty()) args.insert(args.end(), {"--field", field});
     return RunSim(args, dir);
   }
