@@ -156,19 +156,19 @@ std::string GameUsage() {
       "  F12                   save a screenshot\n"
       "\n"
       "Files:\n"
-      "  The data (ball.bin, fld.bin, common.bin, ascii8.tximlz) is read from the folder\n"
-      "  named by --data, else by KULO01_DATA, else from the first of: data/ in the\n"
-      "  current folder, data/ beside the program, the installed share/kulo01 folder.\n"
-      "  The window's size and place and a full-screen mode picked from the menu are kept\n"
-      "  in $XDG_CONFIG_HOME/kulo01/settings (else ~/.config/kulo01/settings); delete it\n"
-      "  to start afresh. Screenshots go to $XDG_PICTURES_DIR, else ~/Pictures, else the\n"
-      "  current folder.\n"
+      "  The data (ball.bin, fld.bin, common.bin, ascii8.tximlz) is read from the\n"
+      "  folder named by --data, else by KULO01_DATA, else from the first of: data/ in\n"
+      "  the current folder, data/ beside the program, the installed share/kulo01\n"
+      "  folder. The window's size and place and a full-screen mode picked from the\n"
+      "  menu are kept in $XDG_CONFIG_HOME/kulo01/settings (else\n"
+      "  ~/.config/kulo01/settings); delete it to start afresh. Screenshots go to\n"
+      "  $XDG_PICTURES_DIR, else ~/Pictures, else the current folder.\n"
       "\n"
       "Environment:\n"
       "  KULO01_DATA    the data folder\n"
       "  KULO01_DEBUG   1: diagnostic lines on standard error; 2: the libraries' too\n"
       "\n"
-      "Exit status: 0 when the game ends or its window is closed, 1 when it cannot start\n"
-      "(one line on standard error says why), 2 for a bad command line.\n";
+      "Exit status: 0 when the game ends or its window is closed, 1 when it cannot\n"
+      "start (one line on standard error says why), 2 for a bad command line.\n";
   return text;
 }
