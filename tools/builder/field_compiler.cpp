@@ -700,7 +700,10 @@ Bytes FieldShadow(const AuthoredScene& scene, const Welded& w, FieldMends* mends
 }  // namespace
 
 FieldParts CompileField(const std::string& path, FieldMends* mends) {
-  const AuthoredScene scene = ReadGltfScene(path);
+  return CompileFieldScene(ReadGltfScene(path), mends);
+}
+
+FieldParts CompileFieldScene(const AuthoredScene& scene, FieldMends* mends) {
   const Welded w = Weld(scene, mends);
   bool drawn = false;
   for (const Tri& t : w.triangles) drawn = drawn || scene.primitives[t.primitive].role.draw;

@@ -24,6 +24,11 @@ struct FieldMends {
 /// FieldRefusal for a scene the game could not play or a file that cannot be read.
 FieldParts CompileField(const std::string& path, FieldMends* mends);
 
+struct AuthoredScene;
+/// Compiles a scene already read (ReadGltfScene or ReadGltfSceneFromMemory). Throws
+/// FieldRefusal.
+FieldParts CompileFieldScene(const AuthoredScene& scene, FieldMends* mends);
+
 /// The archive of the four parts, in the order the game reads them (mesh, texture, collision,
 /// shadow).
 Bytes FieldArchive(const FieldParts& parts);

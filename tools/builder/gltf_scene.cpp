@@ -462,6 +462,24 @@ bool NoFiles(std::vector<unsigned char>*, std::string* err, const std::string& p
   return false;
 }
 
+/// The parser on the bytes of a .glb (by its magic) or a .gltf; a failure it throws is a
+/// failure like the others.
+bool Parse(tinygltf::TinyGLTF* loader, tinygltf::Model* model, std::string* err,
+           const uint8_t* data, size_t size, const std::string& baseDir) {
+  std::string warn;
+  const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+  try {
+    return binary
+               ? loader->LoadBinaryFromMemory(model, err, &warn, data,
+                                              static_cast<unsigned int>(size), baseDir)
+               : loader->LoadASCIIFromString(model, err, &warn, reinterpret_cast<const char*>(data),
+                                             static_cast<unsigned int>(size), baseDir);
+  } catch (const std::exception& e) {
+    *err = e.what();
+    return false;
+  }
+}
+
 std::string FirstLine(std::string s) {
   const size_t nl = s.find('\n');
   if (nl != std::string::npos) s.resize(nl);
@@ -523,7 +541,7 @@ bool ParseNodeRole(const std::string& name, const std::string& extrasRole, int e
 AuthoredScene ReadGltfScene(const std::string& path) {
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
-  std::string err, warn;
+  std::string err;
   std::string baseDir = std::filesystem::absolute(std::filesystem::path(path))
                             .parent_path()
                             .lexically_normal()
@@ -536,13 +554,7 @@ AuthoredScene ReadGltfScene(const std::string& path) {
   if (!tinygltf::ReadWholeFile(&bytes, &readError, path, nullptr))
     Refuse("cannot read " + path + ": " + FirstLine(readError));
   if (bytes.size() > 0x7FFFFFFF) Refuse(path + " is larger than 2 GiB");
-  const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  const bool ok =
-      binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                           static_cast<unsigned int>(bytes.size()), baseDir)
-             : loader.LoadASCIIFromString(&model, &err, &warn,
-                                          reinterpret_cast<const char*>(bytes.data()),
-                                          static_cast<unsigned int>(bytes.size()), baseDir);
+  const bool ok = Parse(&loader, &model, &err, bytes.data(), bytes.size(), baseDir);
   if (!ok) Refuse(path + " is not a glTF 2.0 file it can read: " + FirstLine(err));
   return FromModel(model);
 }
@@ -550,17 +562,12 @@ AuthoredScene ReadGltfScene(const std::string& path) {
 AuthoredScene ReadGltfSceneFromMemory(const uint8_t* data, size_t size) {
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
-  std::string err, warn;
+  std::string err;
   tinygltf::FsCallbacks fs = {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &NoFiles, nullptr,
                               nullptr};
   loader.SetFsCallbacks(fs);
   if (size > 0x7FFFFFFF) Refuse("the file is larger than 2 GiB");
-  const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
-  const bool ok =
-      binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data,
-                                           static_cast<unsigned int>(size), "")
-             : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
-                                          static_cast<unsigned int>(size), "");
+  const bool ok = Parse(&loader, &model, &err, data, size, "");
   if (!ok) Refuse("not a glTF 2.0 file it can read: " + FirstLine(err));
   return FromModel(model);
 }
