@@ -51,8 +51,15 @@ TEST_F(SimFieldTest, AShippedNameAnArchiveAndASceneCompiledOnTheSpotPlayAlike) {
   fs::copy_file(Shipped("pillars"), dir + "/mine.bin");
   EXPECT_EQ(Run(dir + "/mine.bin").out, pillars.out);
   const RunResult scene = Run(std::string(KULO01_SOURCE_DIR) + "/tools/fields/pillars.glb");
+#ifdef _WIN32
+  // A cross build has no field compiler of its own: it says so in one line.
+  EXPECT_EQ(scene.status, 1);
+  EXPECT_NE(scene.err.find("this build cannot compile glTF scenes"), std::string::npos)
+      << scene.err;
+#else
   EXPECT_EQ(scene.status, 0) << scene.err;
   EXPECT_EQ(scene.out, pillars.out);
+#endif
 
   const RunResult unknown = Run("nowhere");
   EXPECT_EQ(unknown.status, 1);
