@@ -9,7 +9,7 @@
 #ifdef KULO01_FIELD_COMPILER
 #include <unistd.h>
 
-#include "builder/field_compiler.h"
+#include "field/field_compiler.h"
 #endif
 
 namespace {

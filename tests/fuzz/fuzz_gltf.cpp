@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder/field_compiler.h"
-#include "builder/gltf_scene.h"
+#include "field/field_compiler.h"
+#include "field/gltf_scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -18,9 +18,9 @@
 #include <tuple>
 
 #include "app/data_check.h"
-#include "builder/field_compiler.h"
-#include "builder/gltf_scene.h"
 #include "data_fixture.h"
+#include "field/field_compiler.h"
+#include "field/gltf_scene.h"
 #include "physics/collision_mesh.h"
 
 namespace {

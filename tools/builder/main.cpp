@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "builder/content.h"
-#include "builder/field_compiler.h"
+#include "field/field_compiler.h"
 #include "format/archive_writer.h"
 
 namespace {

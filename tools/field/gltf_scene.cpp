@@ -6,7 +6,7 @@
 // with +y up and +z away from the viewer. A point (x, y, z) of the file is (x, y, -z) in the
 // game, one file unit is one world unit, and the mirror turns every triangle's winding, so
 // the corners of each triangle are taken in reverse order.
-#include "builder/gltf_scene.h"
+#include "field/gltf_scene.h"
 
 #include <tiny_gltf.h>
 
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "builder/field_compiler.h"
+#include "field/field_compiler.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // material), its texture (the materials' textures packed into one image), its collision mesh
 // (the collision triangles merged into convex coplanar polygons on the physics grid) and its
 // shadow volume (one closed volume per shadow-casting node, for the scene's fixed light).
-#include "builder/field_compiler.h"
+#include "field/field_compiler.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <map>
 #include <tuple>
 
-#include "builder/geometry.h"
-#include "builder/gltf_scene.h"
+#include "field/geometry.h"
+#include "field/gltf_scene.h"
 #include "format/archive_writer.h"
 #include "format/collision_writer.h"
 #include "format/image_writer.h"

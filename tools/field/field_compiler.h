@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/content.h"
+#include "field/field_parts.h"
 
 /// A scene the compiler refuses: what() is one line naming the node, the primitive and the
 /// fault ("node Wall primitive 0: shadow caster is not closed: an edge is used by 3 faces").

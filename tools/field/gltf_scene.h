@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/geometry.h"
+#include "field/geometry.h"
 
 /// What a node's geometry is for.
 struct NodeRole {
