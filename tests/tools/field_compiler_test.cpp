@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/data_check.h"
 #include "data_fixture.h"
@@ -93,12 +94,16 @@ Extent Entry(Bytes& archive, int32_t i) {
 }
 
 TEST_F(FieldCompilerTest, WritesArchivesTheGameAcceptsTheSameOnEveryRun) {
-  for (const char* name : {"good.glb", "mends.glb"}) {
-    SCOPED_TRACE(name);
-    FieldMends mends;
-    const Bytes first = Compile(name, &mends);
-    FieldMends again;
-    EXPECT_TRUE(first == Compile(name, &again)) << "two compilations differ";
+  // The test scenes and the shipped fields' scenes.
+  std::vector<fs::path> scenes = {Fixture("good.glb"), Fixture("mends.glb")};
+  for (const char* name : {"halfpipe", "pillars", "terraces"})
+    scenes.push_back(fs::path(KULO01_SHIPPED_FIELDS) / (std::string(name) + ".glb"));
+  for (const fs::path& scene : scenes) {
+    SCOPED_TRACE(scene.string());
+    FieldMends mends, again;
+    const Bytes first = FieldArchive(CompileField(scene.string(), &mends));
+    EXPECT_TRUE(first == FieldArchive(CompileField(scene.string(), &again)))
+        << "two compilations differ";
     std::string failure;
     EXPECT_TRUE(PassesStartUpCheck(first, &failure)) << failure;
   }
@@ -226,6 +231,36 @@ TEST_F(FieldCompilerTest, ADamagedFileFailsCleanly) {
     }
   }
   EXPECT_GT(refused, 50);
+  // Faults the modelling program does not export: a point that is not a number, lines for
+  // triangles, a missing accessor (a .gltf whose buffer is a data URI: nine floats, the
+  // seventh NaN).
+  const std::string buffer =
+      "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64,"
+      "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAADAfwAAAAAAAIA/\"}]";
+  const std::string head =
+      "{\"asset\":{\"version\":\"2.0\"},\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":"
+      "\"Bad\",\"mesh\":0}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,"
+      "\"count\":3,\"type\":\"VEC3\"}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],";
+  const struct {
+    const char* primitive;
+    const char* line;
+  } crafted[] = {
+      {"{\"attributes\":{\"POSITION\":0}}", "node Bad primitive 0: vertex 2 is not finite"},
+      {"{\"attributes\":{\"POSITION\":0},\"mode\":1}",
+       "node Bad primitive 0: mode 1 is not a list of triangles"},
+      {"{\"attributes\":{\"POSITION\":3}}",
+       "node Bad primitive 0: POSITION names accessor 3, which does not exist"},
+  };
+  for (const auto& c : crafted) {
+    const std::string text =
+        head + "\"meshes\":[{\"primitives\":[" + c.primitive + "]}]," + buffer + "}";
+    try {
+      ReadGltfSceneFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      ADD_FAILURE() << "accepted " << c.primitive;
+    } catch (const FieldRefusal& e) {
+      EXPECT_EQ(std::string(e.what()), c.line);
+    }
+  }
   std::string said;
   EXPECT_EQ(RunBuilder("field \"" + (dir_ / "missing.glb").string() + "\" -o \"" +
                            (dir_ / "o.bin").string() + "\"",
