@@ -167,6 +167,7 @@ std::string GameUsage() {
       "Environment:\n"
       "  KULO01_DATA    the data folder\n"
       "  KULO01_DEBUG   1: diagnostic lines on standard error; 2: the libraries' too\n"
+      "  KULO01_TRACE   a file for the state after every tick, as kulo01-sim writes it\n"
       "\n"
       "Exit status: 0 when the game ends or its window is closed, 1 when it cannot\n"
       "start (one line on standard error says why), 2 for a bad command line.\n";

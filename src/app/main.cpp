@@ -1,7 +1,9 @@
 // The game's entry point: the command line, the data folder, the remembered settings and the
 // recording or replay around the main loop.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/screenshot.h"
 #include "app/settings.h"
 #include "app/sim/sim_script.h"
+#include "app/sim/sim_trace.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
@@ -28,6 +31,9 @@ GameSettings Settings;
 std::string SettingsNote;  ///< what loading the settings had to say, once the game has started
 bool UseSettings = false;
 bool Started = false;
+TraceWriter Trace = {nullptr, {}};  ///< KULO01_TRACE: the state after every tick, or none
+
+void WriteTraceLine(int64_t tick) { WriteTickLine(&Trace, tick); }
 
 /// Once the game has started: its icon, and the remembered window and mode.
 void OnStarted() {
@@ -97,8 +103,28 @@ int main(int argc, char** argv) {
       UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
   if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
 
+  // The trace kulo01-sim writes of a game, here of the one in the window: a replay's trace is
+  // the runner's trace of the same recording.
+  const char* tracePath = std::getenv("KULO01_TRACE");
+  if (tracePath && tracePath[0]) {
+    Trace.out = std::fopen(tracePath, "wb");
+    if (!Trace.out) {
+      std::fprintf(stderr, "kulo01: cannot create the trace %s: %s\n", tracePath,
+                   std::strerror(errno));
+      return 1;
+    }
+    AppSetTickObserver(WriteTraceLine);
+  }
+
   ScreenshotKeyHandler = TakeScreenshot;
-  const int32_t exitCode = AppMain(0, OnStarted);
+  int32_t exitCode = AppMain(0, OnStarted);
+  if (Trace.out) {
+    WriteEndedLine(&Trace, AppTicksRun());
+    if (std::ferror(Trace.out) != 0 || std::fclose(Trace.out) != 0) {
+      std::fprintf(stderr, "kulo01: cannot write the trace %s\n", tracePath);
+      exitCode = 1;
+    }
+  }
   if (Started && !settingsPath.empty() &&
       !SaveSettings(settingsPath, SettingsFromContext(*GetD3DContext()), &error))
     std::fprintf(stderr, "kulo01: cannot keep the settings: %s\n", error.c_str());
