@@ -29,8 +29,12 @@ cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}"
 cd "$build"
 # The Win32 backend's tests draw with Direct3D under Wine: one virtual X server for the run,
 # and a Wine server (with its desktop) started on it, not the one that made the prefix.
+# Wine itself now and then faults in a test process on a loaded machine (a page fault inside
+# Wine, never the same test twice, none when rerun alone): a failed test is run again, up to
+# three times in all, and the failures of earlier tries stay in the log.
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j "${KULO01_JOBS:-$(nproc)}"
+xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure --repeat until-pass:3 \
+  -j "${KULO01_JOBS:-$(nproc)}"
 "$top/scripts/windows-game-test.sh" "$build" "$prefix"
 
 cpack -G ZIP >/dev/null
