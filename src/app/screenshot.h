@@ -4,11 +4,6 @@
 #include <ctime>
 #include <string>
 
-/// The folder for screenshots: picturesDir ($XDG_PICTURES_DIR) when it names a folder, else
-/// home/Pictures when that exists, else the current folder (".").
-std::string ScreenshotFolder(const char* picturesDir, const char* home,
-                             bool (*folderExists)(const char* path));
-
 /// A path in folder that names no file yet: kulo01-YYYYMMDD-HHMMSS.png, then -2, -3 ... for
 /// more pictures in the same second.
 std::string ScreenshotPath(const std::string& folder, const std::tm& when,

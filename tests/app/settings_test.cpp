@@ -9,7 +9,9 @@
 
 #include "app/screenshot.h"
 #include "app_fixture.h"
+#include "platform/common/user_folders.h"
 #include "platform/headless/headless_device.h"
+#include "platform/platform_file.h"
 #include "resource/archives.h"
 
 namespace fs = std::filesystem;
@@ -43,18 +45,24 @@ std::string Read(const fs::path& path) {
 }
 
 TEST(Settings, FileAndPictureFolders) {
-  EXPECT_EQ(SettingsPath("/x/cfg", "/home/u"), "/x/cfg/kulo01/settings");
-  EXPECT_EQ(SettingsPath("", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(SettingsPath("relative", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+  // The freedesktop rules the SDL backend answers with.
+  EXPECT_EQ(XdgSettingsFile("/x/cfg", "/home/u"), "/x/cfg/kulo01/settings");
+  EXPECT_EQ(XdgSettingsFile("", "/home/u"), "/home/u/.config/kulo01/settings");
+  EXPECT_EQ(XdgSettingsFile("relative", "/home/u"), "/home/u/.config/kulo01/settings");
+  EXPECT_EQ(XdgSettingsFile(nullptr, nullptr), "");
 
   auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
   auto none = [](const char*) { return false; };
   auto all = [](const char*) { return true; };
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", all), "/pics");
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", only), "/home/u/Pictures");
-  EXPECT_EQ(ScreenshotFolder(nullptr, "/home/u", none), ".");
-  EXPECT_EQ(ScreenshotFolder("", nullptr, all), ".");
+  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u", all), "/pics");
+  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u", only), "/home/u/Pictures");
+  EXPECT_EQ(XdgPicturesFolder(nullptr, "/home/u", none), "");
+  EXPECT_EQ(XdgPicturesFolder("", nullptr, all), "");
+
+  // The headless system names neither folder: nothing a test runs is kept in the user's.
+  char path[256];
+  EXPECT_FALSE(PlatformSettingsFile(path, sizeof path));
+  EXPECT_FALSE(PlatformPicturesFolder(path, sizeof path));
 
   std::tm when = {};
   when.tm_year = 2024 - 1900;
@@ -63,11 +71,12 @@ TEST(Settings, FileAndPictureFolders) {
   when.tm_hour = 9;
   when.tm_min = 5;
   when.tm_sec = 3;
-  EXPECT_EQ(ScreenshotPath("/p", when, none), "/p/kulo01-20240307-090503.png");
+  const std::string p = std::string("/p") + PlatformPathSeparator;
+  EXPECT_EQ(ScreenshotPath("/p", when, none), p + "kulo01-20240307-090503.png");
   static int taken = 0;
   taken = 2;  // two pictures in this second already
   auto twoTaken = [](const char*) { return taken-- > 0; };
-  EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), "/p/kulo01-20240307-090503-3.png");
+  EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), p + "kulo01-20240307-090503-3.png");
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
@@ -114,7 +123,7 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   EXPECT_FALSE(loaded.hasWindow);
   EXPECT_EQ(note, "no settings in " + path + " yet: the window takes its first-run size");
   LoadSettings("", &note);
-  EXPECT_EQ(note, "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept");
+  EXPECT_EQ(note, "the system names no folder for the settings; nothing is kept");
 
   GameSettings s = WindowAt(5, 6, 320, 240);
   ASSERT_TRUE(SaveSettings(path, s, &error)) << error;  // makes the missing folders

@@ -26,10 +26,19 @@ std::vector<uint8_t> Image32(uint16_t width, uint16_t height, uint32_t argb) {
   return b;
 }
 
+CD3DContext* Context = nullptr;
+
+/// The game's handling of a move: the windowed place follows the window.
+int64_t MovingProc(PlatformWindow* window, Message* message) {
+  if (message->kind == MessageKind::Move && Context) Context->OnWindowMove(message->x, message->y);
+  return RecordingProc(window, message);
+}
+
 class Win32Context : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(PlatformRegisterWindowClass("Kulo01Context", RecordingProc));
+    Context = context.get();
+    ASSERT_TRUE(PlatformRegisterWindowClass("Kulo01Context", MovingProc));
     ASSERT_TRUE(context->CreateMainWindow(0, "Kulo01Context", "Kulo01", 0));
     ASSERT_TRUE(context->InitDirectDraw());
     ASSERT_TRUE(context->CreateDevice());
@@ -38,6 +47,7 @@ class Win32Context : public ::testing::Test {
     context->Shutdown();
     PlatformDestroyWindow(context->Window);
     DrainMessages();
+    Context = nullptr;
   }
   SurfaceDesc BackBufferDesc() {
     SurfaceDesc desc = {};
@@ -100,9 +110,17 @@ TEST_F(Win32Context, TexturesTakeTheFormatWithTheMostAlphaBits) {
   EXPECT_EQ(pixel, 0x80FF4020u);
 }
 
-// Full screen in the screen's mode and back to the window; a mode the screen cannot show falls
-// back to the window as it was, ready again; a window resize makes the buffers follow.
+// Full screen in the screen's mode and back to the window, which comes back where it was moved
+// to (the frame of the new style passes through no place of its own); a mode the screen cannot
+// show falls back to the window as it was, ready again; a window resize makes the buffers
+// follow.
 TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
+  WindowRect moved = {300, 200, 940, 680};
+  PlatformAdjustWindowRect(WindowStyle::Framed, &moved);
+  PlatformSetWindowPos(context->Window, moved.left, moved.top, moved.right - moved.left,
+                       moved.bottom - moved.top, false);
+  ASSERT_EQ(context->WindowX, 300);
+  ASSERT_EQ(context->WindowY, 200);
   ASSERT_TRUE(context->TrySetMode(1024, 768, 32, WindowKindFullScreen));
   EXPECT_EQ(context->Kind, WindowKindFullScreen);
   EXPECT_EQ(PlatformGetWindowStyle(context->Window), WindowStyle::Popup);
@@ -117,8 +135,10 @@ TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
   // The client area is back at the remembered position.
   int32_t x = 0, y = 0;
   PlatformClientToScreen(context->Window, &x, &y);
-  EXPECT_EQ(x, context->WindowX);
-  EXPECT_EQ(y, context->WindowY);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(context->WindowX, 300);
+  EXPECT_EQ(context->WindowY, 200);
 
   EXPECT_TRUE(context->TrySetMode(1234, 567, 32, WindowKindFullScreen)) << "the fallback";
   EXPECT_TRUE(context->IsReady());

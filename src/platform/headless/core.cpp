@@ -62,5 +62,8 @@ void HeadlessFailCounter(bool fail) { Clock.failCounter = fail; }
 void HeadlessSetCounterStepPerRead(int64_t delta) { Clock.stepPerRead = delta; }
 
 void PlatformDebugOutput(const char* text) { DebugLog += text; }
+
+// Standard error, which the caller writes, is all a headless run shows.
+void PlatformShowStartFailure(const char*) {}
 const std::string& HeadlessDebugOutput() { return DebugLog; }
 void HeadlessClearDebugOutput() { DebugLog.clear(); }
