@@ -1,7 +1,8 @@
 // SDL backend: the user's folders by the freedesktop rules, from the environment.
+#include "platform/common/user_folders.h"
+
 #include <cstdlib>
 
-#include "platform/common/user_folders.h"
 #include "platform/platform_file.h"
 
 bool PlatformSettingsFile(char* out, int32_t capacity) {

@@ -1,8 +1,9 @@
 // Win32 backend: the user's folders from the known-folder service: the settings in the roaming
 // application-data folder, screenshots in the Pictures folder.
+#include "platform/common/user_folders.h"
+
 #include <string>
 
-#include "platform/common/user_folders.h"
 #include "platform/platform_file.h"
 #include "platform/win32/win32_internal.h"
 // After windows.h (win32_internal.h).

@@ -32,7 +32,7 @@ struct WindowState {
   bool live = false;
   bool destroying = false;
   PlatformWindow window = {};
-  HICON icon = nullptr;  ///< the icon given by PlatformSetWindowIcon, destroyed with the window
+  HICON icon = nullptr;    ///< the icon given by PlatformSetWindowIcon, destroyed with the window
   bool restyling = false;  ///< a style change redraws the frame: its moves are no placement
 };
 
