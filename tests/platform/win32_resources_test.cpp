@@ -77,9 +77,9 @@ TEST(Win32Resources, TheGameHoldsItsIconVersionAndManifest) {
   EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 
   std::string manifest = ResourceBytes(game, MAKEINTRESOURCEA(1), RT_MANIFEST);
-  for (const char* part : {"<dpiAwareness", ">PerMonitorV2<", "Microsoft.Windows.Common-Controls",
-                           "version=\"6.0.0.0\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
-                           "asInvoker"})
+  for (const char* part :
+       {"<dpiAwareness", ">PerMonitorV2<", "Microsoft.Windows.Common-Controls",
+        "version=\"6.0.0.0\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "asInvoker"})
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
   FreeLibrary(game);
 
