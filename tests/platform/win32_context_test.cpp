@@ -4,12 +4,19 @@
 // restores lost surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/d3d_context.h"
+#include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -152,6 +159,34 @@ TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
   ASSERT_TRUE(PlatformGetSurfaceDesc(context->DepthStencil, &depth));
   EXPECT_EQ(depth.height, 200);
   EXPECT_EQ(context->ModeCount(), 2);
+}
+
+// F12 in full screen saves the picture on the screen: the frame presented last, not the one
+// the flip left in the back buffer.
+TEST_F(Win32Context, AScreenshotInFullScreenIsTheFrameShown) {
+  ASSERT_TRUE(context->TrySetMode(1024, 768, 32, WindowKindFullScreen));
+  const std::filesystem::path dir = MakeScratchDir("kulo01-shot");
+  ASSERT_FALSE(dir.empty());
+  const std::string shot = (dir / "shot.png").string();
+  for (uint32_t colour : {0xFF0000u, 0x0000FFu}) {
+    ASSERT_TRUE(PlatformClear(context->Device, ClearTarget, colour, 1, 0));
+    context->Present();
+  }
+  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str()));
+  std::FILE* f = std::fopen(shot.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  // The image data is stored: past the chunk's name, the zlib header (2 bytes), the stored
+  // block's header (5) and the first row's filter byte, the first pixel's red, green, blue.
+  const char name[] = "IDAT";
+  auto idat = std::search(bytes.begin(), bytes.end(), name, name + 4);
+  ASSERT_LT(idat + 4 + 2 + 5 + 1 + 3, bytes.end());
+  auto pixel = idat + 4 + 2 + 5 + 1;
+  EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), (std::vector<uint8_t>{0, 0, 255}))
+      << "the shot is not the blue frame shown";
+  std::filesystem::remove_all(dir);
 }
 
 // The surfaces lost to a full-screen switch of the display are restored by the next present.

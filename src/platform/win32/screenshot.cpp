@@ -1,18 +1,40 @@
-// Win32 backend: a screenshot is the render target of the 3D device made last, read back and
-// written as a PNG file.
+// Win32 backend: a screenshot is the picture the device made last put on the screen, read back
+// and written as a PNG file.
 #include <vector>
 
 #include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32/frame_capture.h"
 
+namespace {
+
+/// The surface that shows what target drew: the front buffer of a flip chain's back buffer
+/// (the flip that presented the frame swapped the two, leaving the frame before in the back),
+/// else target itself (a window's back buffer, copied to the screen and kept). Referenced.
+IDirectDrawSurface7* Shown(IDirectDrawSurface7* target) {
+  DDSCAPS2 caps = {};
+  if (SUCCEEDED(target->GetCaps(&caps)) && (caps.dwCaps & DDSCAPS_FLIP) &&
+      (caps.dwCaps & DDSCAPS_BACKBUFFER)) {
+    DDSCAPS2 front = {};
+    front.dwCaps = DDSCAPS_FRONTBUFFER;
+    IDirectDrawSurface7* shown = nullptr;
+    if (SUCCEEDED(target->GetAttachedSurface(&front, &shown)) && shown) return shown;
+  }
+  target->AddRef();
+  return target;
+}
+
+}  // namespace
+
 bool PlatformWriteScreenshot(const char* path) {
   IDirect3DDevice7* device = Win32LastDevice();
   IDirectDrawSurface7* target = nullptr;
   if (!path || !device || FAILED(device->GetRenderTarget(&target)) || !target) return false;
+  IDirectDrawSurface7* shown = Shown(target);
+  target->Release();
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
-  bool read = PlatformCaptureSurface(Handle(target), &rgba, &width, &height);
-  target->Release();
+  bool read = PlatformCaptureSurface(Handle(shown), &rgba, &width, &height);
+  shown->Release();
   return read && WritePng(path, rgba.data(), width, height);
 }
