@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Kulo01 for 64-bit Windows on Debian and makes its zip, in one command: installs the
-# packages, builds the data builder for this machine (build/host), cross-builds in Release
-# with mingw-w64 (build/windows-release) and packs
+# Builds Kulo01 for 64-bit Windows on Debian and makes its installer and zip, in one command:
+# installs the packages, builds the data builder for this machine (build/host), cross-builds
+# in Release with mingw-w64 (build/windows-release) and makes
+# build/windows-release/kulo01-<version>-setup.exe (makensis) and
 # build/windows-release/kulo01-<version>-windows-x86_64.zip.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,5 +16,13 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w6
   -DCMAKE_BUILD_TYPE=Release -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF \
   -DKULO01_HOST_DATABUILD="$top/build/host/tools/builder/kulo01-databuild"
 cmake --build "$build" -j "$jobs"
+cmake --build "$build" --target kulo01_installer
+# What ships has no symbols: the linker stripped them (-s in Release).
+for exe in "$build"/kulo01.exe "$build"/kulo01-sim.exe; do
+  if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_\|\.stab'; then
+    echo "$exe is not stripped" >&2
+    exit 1
+  fi
+done
 cd "$build"
 cpack -G ZIP
