@@ -17,6 +17,11 @@ build="$top/build/windows"
 # server, the sound device of DirectSound (its tests and the game play into it).
 prefix="$build/wine"
 rm -rf "$prefix" "$prefix.lock"
+# Wine links the user's Documents and Pictures to $HOME: one of the run's own, in the build
+# folder, so that no test writes into a real user's folders.
+export HOME="$build/home"
+rm -rf "$HOME"
+mkdir -p "$HOME"
 pulse="$("$top/scripts/pulse-null-sink.sh" start)"
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 "$top/scripts/pulse-null-sink.sh" stop "$pulse"' EXIT
