@@ -4,8 +4,9 @@
 if(TARGET kulo01)
   install(TARGETS kulo01 RUNTIME DESTINATION .)
   set(KULO01_README_GAME
-    "kulo01.exe is the game. Start it from this folder (it reads data\\ from the current\n\
-folder). The mouse aims the launcher, the left button fires, the arrow keys orbit the\n\
+    "kulo01.exe is the game; it reads data\\ beside it, wherever it is started from. It keeps\n\
+its settings in %APPDATA%\\Kulo01\\settings, and F12 saves pictures into your Pictures\n\
+folder. The mouse aims the launcher, the left button fires, the arrow keys orbit the\n\
 camera, Shift with Up/Down moves it nearer or further, the right button pauses and opens\n\
 the menu (Continue, End game, Display mode). Without a sound device it plays silently.\n\n")
 else()
