@@ -4,11 +4,11 @@
 #include <ctime>
 #include <string>
 
-/// A path in folder that names no file yet: kulo01-YYYYMMDD-HHMMSS.png, then -2, -3 ... for
-/// more pictures in the same second.
+/// A path in folder whose name nothing has yet: kulo01-YYYYMMDD-HHMMSS.png, then -2, -3 ...
+/// for more pictures in the same second.
 std::string ScreenshotPath(const std::string& folder, const std::tm& when,
-                           bool (*fileExists)(const char* path));
+                           bool (*nameTaken)(const char* path));
 
 /// Writes a screenshot of the last frame and says on standard error where it went (or that it
-/// could not be written).
+/// could not be written, and why).
 void TakeScreenshot();

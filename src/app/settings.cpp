@@ -54,6 +54,8 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       const int32_t min[] = {-MaxPosition, -MaxPosition, MinSide, MinSide};
       const int32_t max[] = {MaxPosition, MaxPosition, MaxSide, MaxSide};
       ok = s.hasWindow = ReadNumbers(line, fields, 4, min, max);
+    } else if (key == "maximised") {
+      ok = s.maximised = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
     } else if (key == "fullscreen") {
       int32_t* fields[] = {&s.modeWidth, &s.modeHeight, &s.modeBits};
       const int32_t min[] = {MinSide, MinSide, 8};
@@ -78,6 +80,7 @@ std::string FormatSettings(const GameSettings& s) {
     text += "window " + std::to_string(s.windowX) + " " + std::to_string(s.windowY) + " " +
             std::to_string(s.windowWidth) + " " + std::to_string(s.windowHeight) + "\n";
   }
+  if (s.maximised) text += "maximised\n";
   if (s.fullScreen) {
     text += "fullscreen " + std::to_string(s.modeWidth) + " " + std::to_string(s.modeHeight) + " " +
             std::to_string(s.modeBits) + "\n";
@@ -129,6 +132,7 @@ GameSettings SettingsFromContext(const CD3DContext& c) {
   s.hasWindow = true;
   s.windowX = c.WindowX;
   s.windowY = c.WindowY;
+  s.maximised = c.WindowMaximised != 0;
   if (c.Kind == WindowKindFullScreen) {
     s.windowWidth = c.WindowedWidth;
     s.windowHeight = c.WindowedHeight;
@@ -160,6 +164,8 @@ void ApplySettings(const GameSettings& s) {
     if (onScreen || s.windowWidth != context->Width || s.windowHeight != context->Height)
       context->TrySetMode(s.windowWidth, s.windowHeight, -1, WindowKindWindowed);
   }
+  if (s.maximised && context->Kind == WindowKindWindowed)
+    context->WindowMaximised = 1;  // the way back from full screen maximises it
   if (s.fullScreen) {
     for (int32_t i = 0; i < context->ModeCount(); ++i) {
       const DisplayMode* mode = context->GetMode(i);
@@ -170,4 +176,5 @@ void ApplySettings(const GameSettings& s) {
       }
     }
   }
+  if (s.maximised && context->Kind == WindowKindWindowed) PlatformMaximiseWindow(context->Window);
 }

@@ -7,6 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "app/screenshot.h"
 #include "app_fixture.h"
 #include "platform/common/user_folders.h"
@@ -37,6 +43,12 @@ GameSettings WindowAt(int32_t x, int32_t y, int32_t width, int32_t height) {
   return s;
 }
 
+/// Hands every queued message to the window procedure.
+void RunPendingMessages() {
+  Message m = {};
+  while (PlatformPeekMessage(&m)) PlatformDispatchMessage(&m);
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -54,10 +66,14 @@ TEST(Settings, FileAndPictureFolders) {
   auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
   auto none = [](const char*) { return false; };
   auto all = [](const char*) { return true; };
-  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u", all), "/pics");
-  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u", only), "/home/u/Pictures");
-  EXPECT_EQ(XdgPicturesFolder(nullptr, "/home/u", none), "");
-  EXPECT_EQ(XdgPicturesFolder("", nullptr, all), "");
+  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u/Bilder", "/home/u", all), "/pics");
+  EXPECT_EQ(XdgPicturesFolder("", "/home/u/Bilder", "/home/u", all), "/home/u/Bilder");
+  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u/Bilder", "/home/u", only), "/home/u/Pictures");
+  EXPECT_EQ(XdgPicturesFolder(nullptr, "", "/home/u", none), "");
+  EXPECT_EQ(XdgPicturesFolder("", "", nullptr, all), "");
+  EXPECT_EQ(UserDirsPath("/x/cfg", "/home/u"), "/x/cfg/user-dirs.dirs");
+  EXPECT_EQ(UserDirsPath("relative", "/home/u"), "/home/u/.config/user-dirs.dirs");
+  EXPECT_EQ(UserDirsPath(nullptr, nullptr), "");
 
   // The headless system names neither folder: nothing a test runs is kept in the user's.
   char path[256];
@@ -79,6 +95,33 @@ TEST(Settings, FileAndPictureFolders) {
   EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), p + "kulo01-20240307-090503-3.png");
 }
 
+TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
+  struct Case {
+    const char* text;
+    const char* home;
+    const char* pictures;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u", "/home/u/Bilder"},
+      {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "  XDG_PICTURES_DIR = \"/srv/pics\"\n",
+       "/home/u", "/srv/pics"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/u", "/home/u/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/u",
+       "/home/u/B"},  // the last line counts
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\r\n", "/home/u", "/home/u/A"},
+      {"#XDG_PICTURES_DIR=\"$HOME/A\"\n", "/home/u", ""},
+      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},         // not quoted
+      {"XDG_PICTURES_DIR=\"relative/A\"\n", "/home/u", ""},  // neither $HOME nor absolute
+      {"XDG_PICTURES_DIR=\"$HOMEX/A\"\n", "/home/u", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/A\n", "/home/u", ""},  // unclosed
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\n", nullptr, ""},
+      {"XDG_PICTURES_DIRS=\"/a\"\nXDG_MUSIC_DIR=\"/b\"\n", "/home/u", ""},
+      {"", "/home/u", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
+}
+
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   GameSettings s = WindowAt(-20, 40, 800, 600);
   s.fullScreen = true;
@@ -93,10 +136,17 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   EXPECT_EQ(back.windowHeight, 600);
   EXPECT_EQ(back.modeWidth, 1024);
   EXPECT_EQ(back.modeBits, 32);
+  EXPECT_FALSE(back.maximised);
+  s.maximised = true;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &back, &error)) << error;
+  EXPECT_TRUE(back.maximised && back.fullScreen);
+  EXPECT_EQ(back.windowWidth, 800);
+  // A file from before the maximised line reads as it did.
   ASSERT_TRUE(
       ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
   EXPECT_TRUE(back.hasWindow);
   EXPECT_FALSE(back.fullScreen);
+  EXPECT_FALSE(back.maximised);
 
   const struct {
     const char* text;
@@ -108,6 +158,7 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"window 1 2 20 480\n", "line 1: 'window 1 2 20 480' is not a setting"},
       {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
       {"volume 3\n", "line 1: 'volume 3' is not a setting"},
+      {"maximised 1\n", "line 1: 'maximised 1' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
@@ -150,6 +201,58 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   EXPECT_EQ(Read(path), std::string(5000, '#')) << "a failed save leaves other files alone";
   fs::remove_all(dir);
 }
+
+#if !defined(_WIN32)
+TEST(Settings, GamesEndingTogetherAndPlantedNamesLeaveAWholeFile) {
+  fs::path dir = Scratch("race");
+  const std::string path = (dir / "settings").string();
+  // Two games saving at the same moment, many times over: each write has its own temporary
+  // file, so every file that takes the name is whole.
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      std::string error;
+      GameSettings mine = WindowAt(10 + w, 10 + w, 640 + 160 * w, 480 + 120 * w);
+      for (int i = 0; i < 200; ++i)
+        if (!SaveSettings(path, mine, &error)) _exit(1);
+      _exit(0);
+    }
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string note;
+  GameSettings loaded = LoadSettings(path, &note);
+  EXPECT_EQ(note, "");
+  EXPECT_TRUE(loaded.windowWidth == 640 || loaded.windowWidth == 800) << Read(path);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) files += entry.path() != path;
+  EXPECT_EQ(files, 0) << "no temporary file is left";
+
+  // A link planted under the old temporary name redirects nothing; a FIFO there holds nothing.
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, path + ".new");
+  std::string error;
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 320, 240), &error)) << error;
+  EXPECT_EQ(Read(victim), "keep");
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 320);
+  fs::remove(path + ".new");
+  ASSERT_EQ(mkfifo((path + ".new").c_str(), 0600), 0);
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 400, 300), &error)) << error;
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 400);
+  // And a FIFO in place of the file itself is not read (nor waited on).
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadSettings(path, &note).hasWindow);
+  EXPECT_NE(note, "");
+  fs::remove_all(dir);
+}
+#endif
 
 class SettingsGameTest : public AppTest {
  protected:
@@ -208,6 +311,61 @@ TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   EXPECT_EQ(kept.modeWidth, 1024);
   EXPECT_EQ(kept.windowWidth, context->WindowedWidth) << "the menu's way back to a window";
   EXPECT_EQ(kept.windowX, 100);
+}
+
+// Full screen and back: the windowed entry is the window the player had (its size, its place,
+// maximised or not), the list says that size, and that is what is remembered.
+TEST_F(SettingsGameTest, FullScreenAndBackReturnsToTheWindowThePlayerHad) {
+  CD3DContext* context = GetD3DContext();
+  ApplySettings(WindowAt(100, 50, 800, 600));
+  ASSERT_EQ(context->GetMode(0)->Width, 640) << "a window not yet in full screen keeps the entry";
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  const DisplayMode* entry = context->GetMode(0);
+  EXPECT_EQ(entry->Width, 800);
+  EXPECT_EQ(entry->Height, 600);
+  GameSettings kept = SettingsFromContext(*context);
+  EXPECT_EQ(kept.windowWidth, 800);
+  EXPECT_EQ(kept.windowX, 100);
+  ASSERT_TRUE(ApplyDisplayMode(entry->Width, entry->Height, entry->BitsPerPixel, entry->Kind));
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, 800);
+  EXPECT_EQ(context->Height, 600);
+  EXPECT_EQ(context->WindowX, 100);
+  EXPECT_EQ(context->WindowY, 50);
+  EXPECT_FALSE(SettingsFromContext(*context).maximised);
+
+  // A maximised window: remembered so, through full screen, and maximised again on the way
+  // back; the settings say so and a start from them maximises it.
+  PlatformMaximiseWindow(context->Window);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  const int32_t maxW = context->Width, maxH = context->Height;
+  EXPECT_GT(maxW, 800);
+  EXPECT_TRUE(SettingsFromContext(*context).maximised);
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  EXPECT_EQ(context->GetMode(0)->Width, maxW);
+  kept = SettingsFromContext(*context);
+  EXPECT_TRUE(kept.maximised && kept.fullScreen);
+  ASSERT_TRUE(ApplyDisplayMode(maxW, maxH, 32, WindowKindWindowed));
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
+
+  // A plain resize ends the maximised state.
+  ApplySettings(WindowAt(100, 50, 640, 480));
+  Message size = {};
+  size.kind = MessageKind::Size;
+  size.sizeKind = SizeRestored;
+  size.width = 640;
+  size.height = 480;
+  PlatformSendMessage(context->Window, &size);
+  EXPECT_EQ(context->WindowMaximised, 0);
+  GameSettings s = WindowAt(100, 50, 640, 480);
+  s.maximised = true;
+  ApplySettings(s);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
 }
 
 }  // namespace

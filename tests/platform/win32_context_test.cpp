@@ -172,7 +172,8 @@ TEST_F(Win32Context, AScreenshotInFullScreenIsTheFrameShown) {
     ASSERT_TRUE(PlatformClear(context->Device, ClearTarget, colour, 1, 0));
     context->Present();
   }
-  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str()));
+  char reason[128] = "";
+  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str(), reason, sizeof reason)) << reason;
   std::FILE* f = std::fopen(shot.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   std::vector<uint8_t> bytes(4096);

@@ -1,5 +1,7 @@
 // Win32 backend: a screenshot is the picture the device made last put on the screen, read back
 // and written as a PNG file.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/platform_capture.h"
@@ -26,15 +28,21 @@ IDirectDrawSurface7* Shown(IDirectDrawSurface7* target) {
 
 }  // namespace
 
-bool PlatformWriteScreenshot(const char* path) {
+bool PlatformWriteScreenshot(const char* path, char* reason, int32_t capacity) {
   IDirect3DDevice7* device = Win32LastDevice();
   IDirectDrawSurface7* target = nullptr;
-  if (!path || !device || FAILED(device->GetRenderTarget(&target)) || !target) return false;
-  IDirectDrawSurface7* shown = Shown(target);
-  target->Release();
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  bool read = PlatformCaptureSurface(Handle(shown), &rgba, &width, &height);
-  shown->Release();
-  return read && WritePng(path, rgba.data(), width, height);
+  std::string why = "no frame has been drawn";
+  bool written = false;
+  if (path && device && SUCCEEDED(device->GetRenderTarget(&target)) && target) {
+    IDirectDrawSurface7* shown = Shown(target);
+    target->Release();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    bool read = PlatformCaptureSurface(Handle(shown), &rgba, &width, &height);
+    shown->Release();
+    written = read && WritePng(path, rgba.data(), width, height, true, &why);
+  }
+  if (!written && reason && capacity > 0)
+    std::snprintf(reason, static_cast<size_t>(capacity), "%s", why.c_str());
+  return written;
 }
