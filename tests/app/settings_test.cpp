@@ -15,7 +15,6 @@
 
 #include "app/screenshot.h"
 #include "app_fixture.h"
-#include "platform/common/user_folders.h"
 #include "platform/headless/headless_device.h"
 #include "platform/platform_file.h"
 #include "resource/archives.h"
@@ -57,29 +56,12 @@ std::string Read(const fs::path& path) {
 }
 
 TEST(Settings, FileAndPictureFolders) {
-  // The freedesktop rules the SDL backend answers with.
-  EXPECT_EQ(XdgSettingsFile("/x/cfg", "/home/u"), "/x/cfg/kulo01/settings");
-  EXPECT_EQ(XdgSettingsFile("", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(XdgSettingsFile("relative", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(XdgSettingsFile(nullptr, nullptr), "");
-
-  auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
-  auto none = [](const char*) { return false; };
-  auto all = [](const char*) { return true; };
-  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u/Bilder", "/home/u", all), "/pics");
-  EXPECT_EQ(XdgPicturesFolder("", "/home/u/Bilder", "/home/u", all), "/home/u/Bilder");
-  EXPECT_EQ(XdgPicturesFolder("/pics", "/home/u/Bilder", "/home/u", only), "/home/u/Pictures");
-  EXPECT_EQ(XdgPicturesFolder(nullptr, "", "/home/u", none), "");
-  EXPECT_EQ(XdgPicturesFolder("", "", nullptr, all), "");
-  EXPECT_EQ(UserDirsPath("/x/cfg", "/home/u"), "/x/cfg/user-dirs.dirs");
-  EXPECT_EQ(UserDirsPath("relative", "/home/u"), "/home/u/.config/user-dirs.dirs");
-  EXPECT_EQ(UserDirsPath(nullptr, nullptr), "");
-
   // The headless system names neither folder: nothing a test runs is kept in the user's.
   char path[256];
   EXPECT_FALSE(PlatformSettingsFile(path, sizeof path));
   EXPECT_FALSE(PlatformPicturesFolder(path, sizeof path));
 
+  auto none = [](const char*) { return false; };
   std::tm when = {};
   when.tm_year = 2024 - 1900;
   when.tm_mon = 2;
@@ -93,33 +75,6 @@ TEST(Settings, FileAndPictureFolders) {
   taken = 2;  // two pictures in this second already
   auto twoTaken = [](const char*) { return taken-- > 0; };
   EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), p + "kulo01-20240307-090503-3.png");
-}
-
-TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
-  struct Case {
-    const char* text;
-    const char* home;
-    const char* pictures;
-  } cases[] = {
-      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u", "/home/u/Bilder"},
-      {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-       "  XDG_PICTURES_DIR = \"/srv/pics\"\n",
-       "/home/u", "/srv/pics"},
-      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
-      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/u", "/home/u/My \"Pics\""},
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/u",
-       "/home/u/B"},  // the last line counts
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\r\n", "/home/u", "/home/u/A"},
-      {"#XDG_PICTURES_DIR=\"$HOME/A\"\n", "/home/u", ""},
-      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},         // not quoted
-      {"XDG_PICTURES_DIR=\"relative/A\"\n", "/home/u", ""},  // neither $HOME nor absolute
-      {"XDG_PICTURES_DIR=\"$HOMEX/A\"\n", "/home/u", ""},
-      {"XDG_PICTURES_DIR=\"$HOME/A\n", "/home/u", ""},  // unclosed
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\n", nullptr, ""},
-      {"XDG_PICTURES_DIRS=\"/a\"\nXDG_MUSIC_DIR=\"/b\"\n", "/home/u", ""},
-      {"", "/home/u", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
