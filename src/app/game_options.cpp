@@ -16,6 +16,15 @@ bool TakeData(GameOptions* o, const char* value, std::string* error) {
   return true;
 }
 
+bool TakeField(GameOptions* o, const char* value, std::string* error) {
+  if (!value[0]) {
+    *error = "--field needs a name or a file";
+    return false;
+  }
+  o->field = value;
+  return true;
+}
+
 bool TakeRecord(GameOptions* o, const char* value, std::string* error) {
   if (!value[0]) {
     *error = "--record needs a file";
@@ -48,6 +57,10 @@ bool TakeVersion(GameOptions* o, const char*, std::string*) {
 
 const GameOptionRow GameOptionTable[] = {
     {"--data", nullptr, "DIR", "read the game's data from DIR (see FILES)", TakeData},
+    {"--field", nullptr, "NAME|FILE",
+     "play on another field: a shipped one (octagon, the default, halfpipe, pillars, "
+     "terraces), a compiled field archive, or a glTF scene (.glb, .gltf) compiled on the spot",
+     TakeField},
     {"--record", nullptr, "FILE",
      "write the game to FILE as it is played (a kulo01-sim script: kulo01-sim --script FILE "
      "replays it exactly)",
@@ -148,12 +161,14 @@ std::string GameUsage() {
       "  the current folder, data/ beside the program, the installed share/kulo01\n"
       "  folder. The window's size and place and a full-screen mode picked from the\n"
       "  menu are kept in $XDG_CONFIG_HOME/kulo01/settings (else\n"
-      "  ~/.config/kulo01/settings); delete it to start afresh. Screenshots go to\n"
-      "  $XDG_PICTURES_DIR, else ~/Pictures, else the current folder.\n"
+      "  ~/.config/kulo01/settings; on Windows %APPDATA%\\Kulo01\\settings); delete\n"
+      "  it to start afresh. Screenshots go to $XDG_PICTURES_DIR, else ~/Pictures,\n"
+      "  else the current folder (on Windows, to the Pictures folder).\n"
       "\n"
       "Environment:\n"
       "  KULO01_DATA    the data folder\n"
       "  KULO01_DEBUG   1: diagnostic lines on standard error; 2: the libraries' too\n"
+      "  KULO01_TRACE   a file for the state after every tick, as kulo01-sim writes it\n"
       "\n"
       "Exit status: 0 when the game ends or its window is closed, 1 when it cannot\n"
       "start (one line on standard error says why), 2 for a bad command line.\n";

@@ -13,6 +13,7 @@
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_debug.h"
 #include "platform/platform_window.h"
 #include "profiler/profiler.h"
 #include "sound/sound_system.h"
@@ -165,6 +166,7 @@ bool AppBegin(void (*started)()) {
     char shown[2048];
     EscapeText(what, std::strlen(what), 512, shown, sizeof shown);
     std::fprintf(stderr, "kulo01: %s\n", what[0] ? shown : "start-up failed");
+    PlatformShowStartFailure(what[0] ? shown : "start-up failed");
     return false;
   }
   if (started) started();

@@ -7,7 +7,6 @@
 #include "app/main_loop.h"
 #include "app/screenshot.h"
 #include "app/window_proc.h"
-#include "platform/failure.h"
 #include "platform/web/web_loop.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
@@ -49,11 +48,7 @@ int main() {
   SetDataFolder(folder.c_str());
   AppSetIdleWait(false);                  // the browser waits between frames
   ScreenshotKeyHandler = TakeScreenshot;  // a download of the page
-  if (!AppBegin(nullptr)) {
-    const char* what = LastFailure();
-    WebShowEnd(what[0] ? what : "start-up failed");
-    return 1;
-  }
+  if (!AppBegin(nullptr)) return 1;       // the page shows the line (PlatformShowStartFailure)
   WebRunFrames(Frame, Finished);
   return 0;
 }

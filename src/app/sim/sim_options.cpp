@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/keys.h"
 #include "platform/failure.h"
 
 std::string Shown(const std::string& text, size_t maxChars) {
@@ -87,6 +88,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
     } else if (std::strcmp(arg, "--data") == 0) {
       if (!TakeValue(argc, argv, &i, "a folder", &value, error)) return false;
       out->dataDir = value;
+    } else if (std::strcmp(arg, "--field") == 0) {
+      if (!TakeValue(argc, argv, &i, "a field name or file", &value, error)) return false;
+      out->field = value;
     } else if (std::strcmp(arg, "--ticks") == 0) {
       int64_t n = 0;
       if (!TakeNumber(argc, argv, &i, arg, "a number of ticks", 0, INT32_MAX, &n, error))
@@ -135,10 +139,25 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
   return true;
 }
 
-const char* SimUsage() {
-  return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
-         "                  [--desktop W H] [--size W H] [--frames DIR [--every K]]\n"
-         "                  [--figures FILE]\n"
+namespace {
+
+/// The key names of the usage, folded within 80 columns under the line that introduces them.
+std::string KeyUsage() {
+  std::string text, line = std::string(29, ' ') + "KEY:";
+  for (const GameKey& k : GameKeys) {
+    if (line.size() + 1 + std::strlen(k.name) > 79) {
+      text += line + "\n";
+      line = std::string(33, ' ');
+    }
+    line += std::string(" ") + k.name;
+  }
+  return text + line + "\n";
+}
+
+std::string UsageText() {
+  return "Usage: kulo01-sim [--data DIR] [--field NAME|FILE] [--ticks N] [--script FILE]\n"
+         "                  [--trace FILE] [--desktop W H] [--size W H]\n"
+         "                  [--frames DIR [--every K]] [--figures FILE]\n"
          "\n"
          "Runs the game's own start-up and tick code without a window, a clock or sound\n"
          "output, one tick at a time, and writes the state after every tick as one JSON\n"
@@ -148,6 +167,11 @@ const char* SimUsage() {
          "                  ascii8.tximlz, of any name (default: the folder KULO01_DATA\n"
          "                  names, else the first of data/ in the current folder, data/\n"
          "                  beside the program and the installed share/kulo01 folder)\n"
+         "  --field NAME|FILE  the field to play on: a shipped field (octagon, the\n"
+         "                  default, halfpipe, pillars, terraces), a compiled field\n"
+         "                  archive, or a glTF scene (.glb, .gltf) compiled on the spot\n"
+         "                  (see docs/fields.md); a script's field line names its own,\n"
+         "                  which this must match\n"
          "  --ticks N       ticks to run (default 600, or to the script's end line); the\n"
          "                  run stops early when the game ends\n"
          "  --script FILE   input events (below); without one the run gets no input at\n"
@@ -191,8 +215,8 @@ const char* SimUsage() {
          "\n"
          "  <tick> move <x> <y>        mouse move to client pixel (x, y), -32768 to 32767\n"
          "  <tick> ldown | lup | rdown | rup\n"
-         "  <tick> keydown <KEY> | keyup <KEY>\n"
-         "                             KEY: UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2\n"
+         "  <tick> keydown <KEY> | keyup <KEY>\n" +
+         KeyUsage() +
          "  <tick> command <number>    a window command (40001 ... 40007 or any other)\n"
          "  <tick> size <w> <h>        the client area becomes w x h (the window\n"
          "                             procedure gets the size change even when it is\n"
@@ -200,6 +224,11 @@ const char* SimUsage() {
          "  <tick> close               the window is asked to close\n"
          "  <tick> end                 the recorded game ended before this tick: the run\n"
          "                             stops here; nothing may follow\n"
+         "\n"
+         "A recording (a script with a desktop line) that lacks its end line, as a game\n"
+         "that was killed leaves it, ends after the tick of its last event (unless\n"
+         "--ticks is given); a last line cut off as it was written is left out, with a\n"
+         "warning.\n"
          "\n"
          "Trace line after each tick:\n"
          "  {\"tick\":T,\"state\":S,\"eye\":[x,y,z],\"launcher\":[x,y,z],\n"
@@ -217,4 +246,11 @@ const char* SimUsage() {
          "Exit status: 0 after the last tick or when the game ended; 1 when start-up\n"
          "failed, a frame could not be drawn or written, or there is no usable 3D device\n"
          "for --frames; 2 for a bad command line or script line.\n";
+}
+
+}  // namespace
+
+const char* SimUsage() {
+  static const std::string usage = UsageText();
+  return usage.c_str();
 }

@@ -13,6 +13,13 @@
 inline constexpr size_t ScriptLineCapacity = 4096;
 /// Largest script, in bytes.
 inline constexpr size_t ScriptSizeCapacity = size_t{16} << 20;
+/// The last tick a script line may name: a run counts its ticks in 32 bits, and the end line
+/// of a game that ended here still has a tick to stand before.
+inline constexpr int64_t ScriptTickLast = INT32_MAX - 1;
+/// Most events on one tick. A tick of a recorded game gets the input of at most the time its
+/// game waited between two ticks (10 seconds of a mouse at 1000 reports a second); more are
+/// refused, so that a replay never spends long between two ticks.
+inline constexpr int32_t ScriptTickEventCapacity = 10000;
 
 /// What a script line says.
 enum class ScriptKind : uint8_t {
@@ -21,16 +28,25 @@ enum class ScriptKind : uint8_t {
   Desktop,  ///< header: the desktop size (width, height)
   Mode,     ///< header: one display mode the display lists (width, height, bits), in order
   Client,   ///< header: the window's client size right after start-up (width, height)
+  Field,    ///< header: the field played on (its name and the hash of its archive)
 };
+
+/// Longest field name a field line holds.
+inline constexpr size_t ScriptFieldNameCapacity = 48;
 
 /// One line of a script that says something (header lines have tick 0).
 struct ScriptEvent {
-  int64_t tick;                             ///< delivered before this tick's input latch
-  Message message;                          ///< the message the window procedure gets
-  int32_t line;                             ///< line of the script, from 1
-  ScriptKind kind = ScriptKind::Message;    ///< what the line says
-  int32_t width = 0, height = 0, bits = 0;  ///< header lines' values
+  int64_t tick;                                      ///< delivered before this tick's input latch
+  Message message;                                   ///< the message the window procedure gets
+  int32_t line;                                      ///< line of the script, from 1
+  ScriptKind kind = ScriptKind::Message;             ///< what the line says
+  int32_t width = 0, height = 0, bits = 0;           ///< header lines' values
+  uint64_t fieldHash = 0;                            ///< the field line's hash
+  char fieldName[ScriptFieldNameCapacity + 1] = {};  ///< the field line's name
 };
+
+/// The field line of a script's header, if it has one (none otherwise).
+const ScriptEvent* ScriptField(const std::vector<ScriptEvent>& events);
 
 /// Most display modes a script lists.
 inline constexpr int32_t ScriptModeCapacity = 64;
@@ -42,9 +58,18 @@ inline constexpr int32_t ScriptModeCapacity = 64;
 int32_t FormatScriptMessage(int64_t tick, const Message& message, char* out, int32_t capacity);
 
 /// Parses a whole script. False with "script line N: reason" in *error at the first bad
-/// line; the events of the good lines before it are in *events.
-bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+/// line; the events of the good lines before it are in *events. A bad last line without its
+/// line break (a recording cut off as it was written) is left out, with a one-line note in
+/// *warning (when given).
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error,
+                 std::string* warning = nullptr);
+
+/// A recording (a script with a desktop line, as every recording starts) without its end line,
+/// as a game that was killed leaves it, gets one after the tick of its last event (at tick 0
+/// when it has none). Other scripts stay as they are.
+void EndRecordingAtItsLastEvent(std::vector<ScriptEvent>* events);
 
 /// Reads and parses the script file at path, line by line within ScriptLineCapacity and
-/// ScriptSizeCapacity. False with a one-line reason in *error.
-bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
+/// ScriptSizeCapacity. False with a one-line reason in *error; *warning as ParseScript.
+bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error,
+                std::string* warning = nullptr);

@@ -1,6 +1,8 @@
-// Web backend: the browser's frame callback as the main loop, and the page told of the end.
+// Web backend: the browser's frame callback as the main loop, and the page told of the end (or
+// of a start-up that failed).
 #include <emscripten/emscripten.h>
 
+#include "platform/platform_debug.h"
 #include "platform/web/web_loop.h"
 
 namespace {
@@ -30,3 +32,5 @@ EM_JS(void, WebShowEndText, (const char* text), {
 // clang-format on
 
 void WebShowEnd(const char* text) { WebShowEndText(text); }
+
+void PlatformShowStartFailure(const char* line) { WebShowEndText(line); }
