@@ -28,6 +28,16 @@ PlatformDisplay* LiveDisplay = nullptr;
 PlatformSurface* Target = nullptr;
 
 EM_JS(int, ScreenWidth, (), { return screen.width | 0; });
+// clang-format off
+EM_JS(void, RequestFullScreen, (), {
+  const c = document.getElementById('canvas');
+  if (c && c.requestFullscreen && !document.fullscreenElement)
+    c.requestFullscreen().catch(() => {});
+});
+EM_JS(void, LeaveFullScreen, (), {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+});
+// clang-format on
 EM_JS(int, ScreenHeight, (), { return screen.height | 0; });
 
 void ClearGlErrors() {
@@ -274,13 +284,11 @@ bool SetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height, int
   ScreenSize(&w, &h);
   if (!display || !display->exclusive || width != w || height != h || bitsPerPixel != 32)
     return false;
-  // The page asks for full screen; the browser grants it inside the player's click (the
-  // menu's), or refuses, and the canvas then shows the mode scaled in the page.
-  EmscriptenFullscreenStrategy strategy = {};
-  strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
-  strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
-  strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
-  emscripten_request_fullscreen_strategy("#canvas", EM_TRUE, &strategy);
+  // The canvas draws at the mode's size, and the page asks for full screen: the browser grants
+  // it inside the player's click (the menu's) or refuses it, and the canvas then shows the mode
+  // scaled in the page.
+  emscripten_set_canvas_element_size("#canvas", width, height);
+  RequestFullScreen();
   display->modeSet = true;
   display->modeWidth = width;
   display->modeHeight = height;
@@ -289,7 +297,7 @@ bool SetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height, int
 
 bool RestoreDisplayMode(PlatformDisplay* display) {
   if (!display) return false;
-  if (display->modeSet) emscripten_exit_fullscreen();
+  if (display->modeSet) LeaveFullScreen();
   display->modeSet = false;
   return true;
 }

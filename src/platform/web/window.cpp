@@ -37,9 +37,11 @@ WindowState State = {};
 EM_JS(void, WebCanvasPoint, (double x, double y, int* out), {
   const c = document.getElementById('canvas');
   const r = c.getBoundingClientRect();
-  const w = r.width > 0 ? r.width : 1, h = r.height > 0 ? r.height : 1;
-  HEAP32[out >> 2] = Math.floor((x - r.left) * c.width / w);
-  HEAP32[(out >> 2) + 1] = Math.floor((y - r.top) * c.height / h);
+  // The picture is the largest of its shape inside the element's box (full screen letterboxes).
+  const scale = Math.min(r.width / c.width, r.height / c.height) || 1;
+  const left = r.left + (r.width - c.width * scale) / 2, top = r.top + (r.height - c.height * scale) / 2;
+  HEAP32[out >> 2] = Math.floor((x - left) / scale);
+  HEAP32[(out >> 2) + 1] = Math.floor((y - top) / scale);
 });
 // clang-format on
 
@@ -205,10 +207,11 @@ void PlatformSetWindowStyle(PlatformWindow* window, WindowStyle style) { window-
 void PlatformSetWindowPos(PlatformWindow* window, int32_t, int32_t, int32_t width, int32_t height,
                           bool) {
   const int32_t w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+  // The canvas is set again even at the same size: a full-screen mode draws it at its own.
+  emscripten_set_canvas_element_size(Canvas, w, h);
   if (w == window->clientW && h == window->clientH) return;
   window->clientW = w;
   window->clientH = h;
-  emscripten_set_canvas_element_size(Canvas, w, h);
   Message size = {};
   size.kind = MessageKind::Size;
   size.sizeKind = SizeRestored;

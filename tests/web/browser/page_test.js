@@ -6,7 +6,8 @@
 // the console has no error.
 //   node page_test.js URL NATIVE_DIR
 // NATIVE_DIR (served under URL as native/) holds the native runner's start.png and pause.png
-// (640 x 480) and menu.json, the pause menu's rectangle from its trace.
+// (640 x 480), menu.json and list.json, the pause menu's and its display-mode list's rectangles
+// from its trace.
 'use strict';
 const puppeteer = require('puppeteer-core');
 const fs = require('fs');
@@ -14,6 +15,7 @@ const path = require('path');
 
 const [url, nativeDir] = process.argv.slice(2);
 const menu = JSON.parse(fs.readFileSync(path.join(nativeDir, 'menu.json'), 'utf8'));
+const list = JSON.parse(fs.readFileSync(path.join(nativeDir, 'list.json'), 'utf8'));
 const failures = [];
 const errors = [];
 function check(ok, what) {
@@ -238,6 +240,35 @@ function changed(a, b, x0, y0, x1, y1) {
     await sleep(600);
     const status = await page.$eval('#status', (e) => e.textContent);
     check(status === 'The game has ended.', `"End game" ends the game (the page says "${status}")`);
+
+    // In a page of its own: the display-mode list's second entry, the screen's size, is the
+    // page's full screen, with the canvas drawing at that size.
+    const again = await browser.newPage();
+    again.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    again.on('pageerror', (e) => errors.push(e.message));
+    await again.setViewport({width: 640, height: 522});
+    await again.goto(url);
+    await again.waitForFunction(() => document.getElementById('status').textContent === '',
+      {timeout: 10000});
+    await sleep(500);
+    const box = await (await again.$('#canvas')).boundingBox();
+    await again.mouse.click(box.x + 320, box.y + 240, {button: 'right'});
+    await sleep(400);
+    const listRow = list.height / (list.visible + 1);
+    await again.mouse.click(box.x + m.x + 40, box.y + Math.round(m.y + row * 3.5));
+    await sleep(400);
+    await again.mouse.click(box.x + list.x + 40, box.y + Math.round(list.y + listRow * 2.5));
+    await sleep(800);
+    const full = await again.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {on: document.fullscreenElement === c, width: c.width, height: c.height,
+        screen: [screen.width, screen.height]};
+    });
+    check(full.on && full.width === full.screen[0] && full.height === full.screen[1],
+      `the screen's mode from the menu is the page's full screen (${full.on ? 'full screen' :
+        'not full screen'}, the canvas ${full.width} x ${full.height} on a ${full.screen[0]} x ` +
+      `${full.screen[1]} screen)`);
+    await again.close();
   } finally {
     await browser.close();
   }

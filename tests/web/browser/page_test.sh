@@ -22,6 +22,12 @@ printf '0 move 320 240\n10 rdown\n11 rup\n' >"$work/pause.txt"
 cp "$work/frames/frame-000000.png" "$native/start.png"
 cp "$work/frames/frame-000039.png" "$native/pause.png"
 tail -n 1 "$work/trace.jsonl" | sed 's/.*"menu":\[\(.*\)\]}$/\1/' >"$native/menu.json"
+# ... and the display-mode list, after a click on the menu's third row.
+row=$(python3 -c 'import json, sys; m = json.load(open(sys.argv[1]))
+print(m["x"] + 40, int(m["y"] + m["height"] / (m["rows"] + 1) * 3.5))' "$native/menu.json")
+printf '0 move 320 240\n10 rdown\n11 rup\n20 move %s\n21 ldown\n22 lup\n' "$row" >"$work/list.txt"
+"$host" --data "$data" --ticks 30 --size 640 480 --script "$work/list.txt" | tail -n 1 |
+  sed 's/.*"menu":\[{[^}]*},\(.*\)\]}$/\1/' >"$native/list.json"
 
 # shellcheck source=serve.sh
 . "$here/serve.sh"
