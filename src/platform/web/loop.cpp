@@ -33,4 +33,32 @@ EM_JS(void, WebShowEndText, (const char* text), {
 
 void WebShowEnd(const char* text) { WebShowEndText(text); }
 
+namespace {
+// clang-format off
+EM_JS(int, WebPageAsksFor, (const char* option), {
+  return new URLSearchParams(location.search).has(UTF8ToString(option)) ? 1 : 0;
+});
+
+EM_JS(void, WebOffer, (const char* path, const char* name), {
+  let bytes;
+  try {
+    bytes = FS.readFile(UTF8ToString(path));
+  } catch (e) {
+    return;
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+  link.download = UTF8ToString(name);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+// clang-format on
+}  // namespace
+
+bool WebPageAsks(const char* option) { return WebPageAsksFor(option) != 0; }
+
+void WebDownloadFile(const char* path, const char* name) { WebOffer(path, name); }
+
 void PlatformShowStartFailure(const char* line) { WebShowEndText(line); }

@@ -7,5 +7,12 @@
 /// once; the program lives on in the page.
 void WebRunFrames(bool (*pass)(), void (*finished)());
 
+/// True when the page's address asks for option (?option or &option in its query).
+bool WebPageAsks(const char* option);
+
+/// Offers the file at path (in the page's own file system) as a download named name; nothing
+/// when it cannot be read.
+void WebDownloadFile(const char* path, const char* name);
+
 /// Tells the page that the game has ended (it shows text, one line, to the player).
 void WebShowEnd(const char* text);

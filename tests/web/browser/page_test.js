@@ -4,16 +4,17 @@
 // and Escape pause with the menu where the native runner has it; F1 steps and F2 continues;
 // "Continue" goes on; a resize keeps 4:3; "End game" ends the game and the page says so; and
 // the console has no error.
-//   node page_test.js URL NATIVE_DIR
+//   node page_test.js URL NATIVE_DIR DOWNLOAD_DIR
 // NATIVE_DIR (served under URL as native/) holds the native runner's start.png and pause.png
 // (640 x 480), menu.json and list.json, the pause menu's and its display-mode list's rectangles
-// from its trace.
+// from its trace. The page is opened with ?record: the recording it offers when the game ends
+// lands in DOWNLOAD_DIR.
 'use strict';
 const puppeteer = require('puppeteer-core');
 const fs = require('fs');
 const path = require('path');
 
-const [url, nativeDir] = process.argv.slice(2);
+const [url, nativeDir, downloads] = process.argv.slice(2);
 const menu = JSON.parse(fs.readFileSync(path.join(nativeDir, 'menu.json'), 'utf8'));
 const list = JSON.parse(fs.readFileSync(path.join(nativeDir, 'list.json'), 'utf8'));
 const failures = [];
@@ -127,8 +128,10 @@ function changed(a, b, x0, y0, x1, y1) {
     page.on('pageerror', (e) => errors.push(e.message));
     // The canvas's box is then 640 x 480, the game's window: screenshots are its pixels.
     await page.setViewport({width: 640, height: 522});
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     const started = Date.now();
-    await page.goto(url);
+    await page.goto(url + '?record');
     const nativeStart = await pixels(page, fs.readFileSync(path.join(nativeDir, 'start.png')));
     const nativePause = await pixels(page, fs.readFileSync(path.join(nativeDir, 'pause.png')));
     let start = null, best = {same: 0, near: 0};
@@ -240,6 +243,9 @@ function changed(a, b, x0, y0, x1, y1) {
     await sleep(600);
     const status = await page.$eval('#status', (e) => e.textContent);
     check(status === 'The game has ended.', `"End game" ends the game (the page says "${status}")`);
+    const recording = path.join(downloads, 'kulo01-recording.txt');
+    for (let i = 0; i < 50 && !fs.existsSync(recording); ++i) await sleep(100);
+    check(fs.existsSync(recording), 'the recording is offered as a download at the end');
 
     // In a page of its own: the display-mode list's second entry, the screen's size, is the
     // page's full screen, with the canvas drawing at that size.

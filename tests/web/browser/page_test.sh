@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Serves the page from a loopback server and plays it in headless Chromium (page_test.js),
-# against the native runner's frames of the same input:
+# against the native runner's frames of the same input, then plays the recording the page made
+# with the native runner:
 #   page_test.sh HOST_SIM DATA_DIR PAGE_DIR NODE_MODULES WORK_DIR
 # PAGE_DIR holds index.html, kulo01.js, kulo01.wasm and kulo01.data; NODE_MODULES the
 # installed puppeteer-core (package.json and package-lock.json beside this file).
@@ -32,4 +33,12 @@ printf '0 move 320 240\n10 rdown\n11 rup\n20 move %s\n21 ldown\n22 lup\n' "$row"
 # shellcheck source=serve.sh
 . "$here/serve.sh"
 serve "$work/site"
-NODE_PATH="$modules" node "$here/page_test.js" "$url" "$native"
+mkdir -p "$work/downloads"
+NODE_PATH="$modules" node "$here/page_test.js" "$url" "$native" "$work/downloads"
+# The page's recording is a script of the runner, which plays it to the game's end.
+"$host" --data "$data" --script "$work/downloads/kulo01-recording.txt" >"$work/replay.jsonl"
+if ! tail -n 1 "$work/replay.jsonl" | grep -q '"ended":true'; then
+  echo "FAIL the runner does not play the page's recording to the game's end" >&2
+  exit 1
+fi
+echo "ok   the runner plays the page's recording to the game's end ($(wc -l <"$work/replay.jsonl") ticks)"
