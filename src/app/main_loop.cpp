@@ -15,6 +15,7 @@
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
 #include "platform/platform_window.h"
+#include "scene/frame_render.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -101,6 +102,7 @@ int32_t AppRunTick() {
   TickRunning = false;
   if (result < 0) return result;
   ProfilerMark(0, 0, nullptr);
+  FrameNoticeTick();
   if (TickObserver) TickObserver(TicksRun);
   ++TicksRun;
   return result;
@@ -112,7 +114,7 @@ void AppDrawFrame() {
   ProfilerRecordBuffer(k);
   ProfilerBegin(1);
   GetGame()->Render();
-  ProfilerDraw(context);
+  if (FrameOverlaysShown) ProfilerDraw(context);
   ProfilerMark(1, 0, nullptr);
   ProfilerShowBuffer(k);
   context->Present();

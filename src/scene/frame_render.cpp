@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "app/camera.h"
@@ -21,6 +22,20 @@ namespace {
 /// The frame-rate text.
 char FpsText[32];
 
+/// The notice and the ticks it has left.
+constexpr size_t NoticeCapacity = 96;
+char NoticeText[NoticeCapacity];
+int32_t NoticeTicks = 0;
+
+/// The frame-rate text's layout: the default cell, 13 units apart.
+constexpr int32_t FpsAdvance = 13;
+constexpr int32_t FpsLeft = 520;
+constexpr int32_t FpsRightMargin = 8;
+
+/// The notice's layout: menu-sized glyphs on a dark band, centred above the profiler bars.
+constexpr TextStyle NoticeStyle = {14, 16, 12, 16, 0xFFFFFFFFu};
+constexpr int32_t NoticeTop = 424;
+
 DeviceLight SceneLight() {
   DeviceLight light = {};
   light.type = LightPoint;
@@ -36,7 +51,45 @@ DeviceLight SceneLight() {
   return light;
 }
 
+/// Draws the notice, when there is one.
+void DrawNotice(CD3DContext* c) {
+  if (NoticeTicks <= 0) return;
+  const int32_t length = static_cast<int32_t>(std::strlen(NoticeText));
+  const int32_t width = length * NoticeStyle.advance;
+  int32_t x = (VirtualScreenWidth - width) / 2;
+  if (x < 0) x = 0;
+  BeginFill2D(c);
+  FillRect2D(c, x - 8, NoticeTop - 4, width + 16, NoticeStyle.cellHeight + 8, 0xA0000000u, nullptr);
+  BeginText2D(c, &NoticeStyle);
+  DrawTextLine2D(c, x, NoticeTop, NoticeText, NoticeStyle);
+}
+
 }  // namespace
+
+bool FrameOverlaysShown = true;
+
+void ShowFrameNotice(const char* text, int32_t ticks) {
+  if (!text || ticks <= 0) {
+    NoticeTicks = 0;
+    NoticeText[0] = 0;
+    return;
+  }
+  std::snprintf(NoticeText, sizeof NoticeText, "%s", text);
+  NoticeTicks = ticks;
+}
+
+void FrameNoticeTick() {
+  if (NoticeTicks > 0 && --NoticeTicks == 0) NoticeText[0] = 0;
+}
+
+const char* FrameNotice() { return NoticeTicks > 0 ? NoticeText : nullptr; }
+
+int32_t FrameRateTextX(int32_t length) {
+  if (length <= 0) return FpsLeft;
+  const int32_t width = (length - 1) * FpsAdvance + DefaultTextStyle.cellWidth;
+  const int32_t right = VirtualScreenWidth - FpsRightMargin;
+  return FpsLeft + width <= right ? FpsLeft : right - width;
+}
 
 void RenderFrame(CD3DContext* c, CCamera* camera) {
   PlatformDevice* device = c->Device;
@@ -87,12 +140,16 @@ void RenderFrame(CD3DContext* c, CCamera* camera) {
   ProfilerMark(1, 0xFFC0C0F0u, "パーティクル");
   ParticleSystemDraw(c, camera);
   BeginText2D(c, nullptr);
-  DrawText2D(c, 24, 400, "Kulo01\nRelease", 0);
+  if (FrameOverlaysShown) DrawText2D(c, 24, 400, "Kulo01\nRelease", 0);
   camera->Apply();
   InGameMenuDraw(c);
-  std::snprintf(FpsText, sizeof FpsText, "%.2ffps", static_cast<double>(c->Clock.AverageFps));
-  BeginText2DSpaced(c, 13, 20);
-  DrawText2D(c, 520, 8, FpsText, 0);
+  // No rate is shown until the first second's frames have given one.
+  if (FrameOverlaysShown && c->Clock.AverageFps > 0) {
+    std::snprintf(FpsText, sizeof FpsText, "%.2ffps", static_cast<double>(c->Clock.AverageFps));
+    BeginText2DSpaced(c, FpsAdvance, 20);
+    DrawText2D(c, FrameRateTextX(static_cast<int32_t>(std::strlen(FpsText))), 8, FpsText, 0);
+  }
+  DrawNotice(c);
   PlatformEndScene(device);
   c->ResetRenderStates(-1);
 }
