@@ -132,6 +132,8 @@ PassResult AppLoopPass(int32_t* exitCode) {
     return PassResult::Continue;
   }
   CD3DContext* context = GetD3DContext();
+  // The sounds are heard only while the window is the one in front.
+  if (context->Window) GetSoundSystem()->SetInFront(PlatformWindowInFront(context->Window));
   if (!context->IsReady() || (HaltFlags & HaltMinimised) != 0) {
     // Nothing can tick or draw until a message changes that.
     if (IdleWait) PlatformWaitMessage(INT64_MAX);

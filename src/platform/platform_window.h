@@ -152,6 +152,10 @@ void PlatformWaitMessage(int64_t deadline);
 /// Posts Quit with the given exit code; the main loop ends when it retrieves it.
 void PlatformPostQuitMessage(int32_t exitCode);
 
+/// Whether the window is the one in front, the one the keyboard reaches. A window system that
+/// cannot tell counts the window as in front.
+bool PlatformWindowInFront(PlatformWindow* window);
+
 /// Gives the window the picture of the PNG file at path as its icon. False when the file
 /// cannot be read; the window then keeps the system's icon.
 bool PlatformSetWindowIcon(PlatformWindow* window, const char* path);

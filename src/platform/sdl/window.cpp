@@ -456,6 +456,11 @@ void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y) {
 void PlatformShowWindow(PlatformWindow* window, int32_t) { SDL_ShowWindow(window->sdl); }
 
 void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  if (!window || !State.live || window != &State.window) return false;
+  return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 void PlatformReleaseCapture() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_CaptureMouse(SDL_FALSE);
 }

@@ -225,6 +225,11 @@ bool PlatformSetWindowIcon(PlatformWindow* window, const char* path) {
 }
 
 void PlatformSetCapture(PlatformWindow* window) { SetCapture(window->hwnd); }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  if (!window || !State.live || window != &State.window) return false;
+  return GetForegroundWindow() == window->hwnd;
+}
 void PlatformReleaseCapture() { ReleaseCapture(); }
 
 void BackendGatherMessages() {
