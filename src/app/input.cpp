@@ -8,6 +8,10 @@
 // The layers below read the left button's bit under their own names.
 static_assert(LaunchButton == InputLeftButton);
 static_assert(MenuButton == InputLeftButton);
+static_assert(MenuKeyUp == InputMenuUp && MenuKeyDown == InputMenuDown &&
+              MenuKeyPick == InputMenuPick && MenuKeyBack == InputMenuBack &&
+              MenuKeyPageUp == InputMenuPageUp && MenuKeyPageDown == InputMenuPageDown &&
+              MenuKeyHome == InputMenuHome && MenuKeyEnd == InputMenuEnd);
 
 uint32_t HaltFlags = 0;
 uint32_t InputHeld = 0;
