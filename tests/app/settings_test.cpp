@@ -88,6 +88,22 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
   EXPECT_TRUE(back.hasWindow);
   EXPECT_FALSE(back.fullScreen);
+  // A file from before the player's choices reads with the first start's; they round-trip,
+  // and only those that differ from it are written.
+  EXPECT_TRUE(back.overlaysShown);
+  EXPECT_EQ(back.volume, 10);
+  EXPECT_FALSE(back.muted);
+  EXPECT_EQ(FormatSettings(back).find("volume"), std::string::npos);
+  back.overlaysShown = false;
+  back.volume = 0;
+  back.muted = true;
+  const std::string chosen = FormatSettings(back);
+  EXPECT_NE(chosen.find("\noverlays 0\nvolume 0\nmute 1\n"), std::string::npos) << chosen;
+  GameSettings again;
+  ASSERT_TRUE(ParseSettings(chosen, &again, &error)) << error;
+  EXPECT_FALSE(again.overlaysShown);
+  EXPECT_EQ(again.volume, 0);
+  EXPECT_TRUE(again.muted);
 
   const struct {
     const char* text;
@@ -98,7 +114,10 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"\nwindow 1 2 640 4x0\n", "line 2: 'window 1 2 640 4x0' is not a setting"},
       {"window 1 2 20 480\n", "line 1: 'window 1 2 20 480' is not a setting"},
       {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
-      {"volume 3\n", "line 1: 'volume 3' is not a setting"},
+      {"speed 3\n", "line 1: 'speed 3' is not a setting"},
+      {"volume 11\n", "line 1: 'volume 11' is not a setting"},
+      {"overlays 2\n", "line 1: 'overlays 2' is not a setting"},
+      {"mute\n", "line 1: 'mute' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
@@ -199,6 +218,18 @@ TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   EXPECT_EQ(kept.modeWidth, 1024);
   EXPECT_EQ(kept.windowWidth, context->WindowedWidth) << "the menu's way back to a window";
   EXPECT_EQ(kept.windowX, 100);
+}
+
+TEST_F(SettingsGameTest, TheOverlaysVolumeAndMuteComeBackAndAreKept) {
+  GameSettings s = WindowAt(100, 50, 800, 600);
+  s.overlaysShown = false;
+  s.volume = 4;
+  s.muted = true;
+  ApplySettings(s);
+  EXPECT_FALSE(FrameOverlaysShown);
+  EXPECT_EQ(GetSoundSystem()->masterVolume, 4);
+  EXPECT_TRUE(GetSoundSystem()->muted);
+  EXPECT_EQ(FormatSettings(SettingsFromContext(*GetD3DContext())), FormatSettings(s));
 }
 
 }  // namespace
