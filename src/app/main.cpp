@@ -12,9 +12,11 @@
 #include "app/settings.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
+#include "scene/frame_render.h"
 
 namespace {
 
@@ -22,7 +24,13 @@ std::string IconPath;
 GameSettings Settings;
 std::string SettingsNote;  ///< what loading the settings had to say, once the game has started
 bool UseSettings = false;
+bool FirstStart = false;  ///< no settings file yet: the controls are shown once
 bool Started = false;
+
+/// The first start's line of controls, and how long it stays (unless a click takes it away).
+constexpr const char* FirstStartHint =
+    "Click fire, arrows camera, Esc pause, F11 full screen, F3 overlays";
+constexpr int32_t FirstStartHintTicks = 8 * 60;
 
 /// Once the game has started: its icon, and the remembered window and mode.
 void OnStarted() {
@@ -30,6 +38,7 @@ void OnStarted() {
   if (!SettingsNote.empty()) std::fprintf(stderr, "kulo01: %s\n", SettingsNote.c_str());
   PlatformSetWindowIcon(GetD3DContext()->Window, IconPath.c_str());
   if (UseSettings) ApplySettings(Settings);
+  if (FirstStart) ShowFrameNotice(FirstStartHint, FirstStartHintTicks);
 }
 
 }  // namespace
@@ -68,7 +77,10 @@ int main(int argc, char** argv) {
   UseSettings = options.recordPath.empty() && options.replayPath.empty();
   const std::string settingsPath =
       UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
-  if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
+  if (!settingsPath.empty()) {
+    FirstStart = !PlatformFileExists(settingsPath.c_str());
+    Settings = LoadSettings(settingsPath, &SettingsNote);
+  }
 
   ScreenshotKeyHandler = TakeScreenshot;
   const int32_t exitCode = AppMain(0, OnStarted);

@@ -9,6 +9,7 @@
 #include "app/replay.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
+#include "scene/frame_render.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       return 0;
     }
     case MessageKind::LButtonDown:
+      ShowFrameNotice(nullptr, 0);  // a click takes away a notice, the first start's hint too
       InputHeld |= InputLeftButton;
       InputLatched |= InputLeftButton;
       PlatformSetCapture(window);

@@ -32,9 +32,11 @@ constexpr int32_t FpsAdvance = 13;
 constexpr int32_t FpsLeft = 520;
 constexpr int32_t FpsRightMargin = 8;
 
-/// The notice's layout: menu-sized glyphs on a dark band, centred above the profiler bars.
-constexpr TextStyle NoticeStyle = {14, 16, 12, 16, 0xFFFFFFFFu};
-constexpr int32_t NoticeTop = 424;
+/// The notice's layout: glyphs of the caption's shape on a dark band, centred above the
+/// caption; 12 apart, or closer for a line that would not fit the overlay otherwise.
+constexpr int32_t NoticeAdvance = 12;
+constexpr int32_t NoticeWidest = VirtualScreenWidth - 16;
+constexpr int32_t NoticeTop = 372;
 
 DeviceLight SceneLight() {
   DeviceLight light = {};
@@ -55,13 +57,18 @@ DeviceLight SceneLight() {
 void DrawNotice(CD3DContext* c) {
   if (NoticeTicks <= 0) return;
   const int32_t length = static_cast<int32_t>(std::strlen(NoticeText));
-  const int32_t width = length * NoticeStyle.advance;
-  int32_t x = (VirtualScreenWidth - width) / 2;
-  if (x < 0) x = 0;
+  int32_t advance = NoticeAdvance;
+  if (length * advance > NoticeWidest) advance = NoticeWidest / length;
+  // The default cell is 20 x 22 for an advance of 18: the same shape, smaller.
+  const int16_t cellWidth = static_cast<int16_t>(advance * 20 / 18);
+  const TextStyle style = {cellWidth, static_cast<int16_t>(cellWidth * 22 / 20),
+                           static_cast<int16_t>(advance), 16, 0xFFFFFFFFu};
+  const int32_t width = (length - 1) * advance + cellWidth;
+  const int32_t x = (VirtualScreenWidth - width) / 2;
   BeginFill2D(c);
-  FillRect2D(c, x - 8, NoticeTop - 4, width + 16, NoticeStyle.cellHeight + 8, 0xA0000000u, nullptr);
-  BeginText2D(c, &NoticeStyle);
-  DrawTextLine2D(c, x, NoticeTop, NoticeText, NoticeStyle);
+  FillRect2D(c, x - 6, NoticeTop - 4, width + 12, style.cellHeight + 8, 0xA0000000u, nullptr);
+  BeginText2D(c, &style);
+  DrawTextLine2D(c, x, NoticeTop, NoticeText, style);
 }
 
 }  // namespace

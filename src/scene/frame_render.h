@@ -12,7 +12,7 @@ void RenderFrame(CD3DContext* context, CCamera* camera);
 /// player hides them.
 extern bool FrameOverlaysShown;
 
-/// Shows one line of text (copied, cut to its capacity) near the bottom of the overlay for
+/// Shows one line of text (copied, cut to its capacity) above the caption for
 /// ticks ticks; ticks 0 (or no text) takes it away.
 void ShowFrameNotice(const char* text, int32_t ticks);
 /// One tick of the notice's time: it goes when its ticks are used up.
