@@ -43,6 +43,37 @@ bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32
   return result;
 }
 
+bool ToggleFullScreen() {
+  CD3DContext* context = GetD3DContext();
+  if (!context->IsReady()) return false;
+  const DisplayMode* chosen = nullptr;
+  if (context->Kind == WindowKindFullScreen) {
+    for (int32_t i = 0; i < context->ModeCount() && !chosen; ++i) {
+      const DisplayMode* mode = context->GetMode(i);
+      if (mode->Kind == WindowKindWindowed) chosen = mode;
+    }
+  } else {
+    int32_t desktopW = 0, desktopH = 0;
+    PlatformDesktopSize(&desktopW, &desktopH);
+    const DisplayMode* largest = nullptr;
+    for (int32_t i = 0; i < context->ModeCount(); ++i) {
+      const DisplayMode* mode = context->GetMode(i);
+      if (mode->Kind != WindowKindFullScreen) continue;
+      if (mode->Width == desktopW && mode->Height == desktopH &&
+          (!chosen || mode->BitsPerPixel > chosen->BitsPerPixel))
+        chosen = mode;
+      const int64_t area = int64_t{mode->Width} * mode->Height;
+      if (!largest || area > int64_t{largest->Width} * largest->Height ||
+          (area == int64_t{largest->Width} * largest->Height &&
+           mode->BitsPerPixel > largest->BitsPerPixel))
+        largest = mode;
+    }
+    if (!chosen) chosen = largest;
+  }
+  if (!chosen) return false;
+  return ApplyDisplayMode(chosen->Width, chosen->Height, chosen->BitsPerPixel, chosen->Kind);
+}
+
 void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* r) {
   int32_t cw = r->right - r->left - frameW;
   int32_t ch = r->bottom - r->top - frameH;

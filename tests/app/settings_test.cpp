@@ -220,6 +220,23 @@ TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   EXPECT_EQ(kept.windowX, 100);
 }
 
+// The full-screen key goes to the desktop's own mode and back to the window the player had,
+// through the menu's path.
+TEST_F(SettingsGameTest, TheFullScreenKeySwitchesToTheDesktopsModeAndBack) {
+  CD3DContext* context = GetD3DContext();
+  ApplySettings(WindowAt(100, 50, 800, 600));
+  ASSERT_TRUE(ToggleFullScreen());
+  EXPECT_EQ(context->Kind, WindowKindFullScreen);
+  EXPECT_EQ(context->Width, 1280);
+  EXPECT_EQ(context->Height, 1024);
+  EXPECT_EQ(context->BitsPerPixel, 32);
+  ASSERT_TRUE(ToggleFullScreen());
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, context->WindowedWidth) << "the menu's windowed entry";
+  EXPECT_EQ(context->Height, context->WindowedHeight);
+  EXPECT_EQ(context->WindowX, 100);
+}
+
 TEST_F(SettingsGameTest, TheOverlaysVolumeAndMuteComeBackAndAreKept) {
   GameSettings s = WindowAt(100, 50, 800, 600);
   s.overlaysShown = false;
