@@ -18,6 +18,18 @@ if(KULO01_SANITIZE)
   target_link_options(kulo01_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The programs on Linux hardened as Debian builds its packages: the stack protector, bound-
+# checked C library calls (which need the optimiser, and would hide faults from the
+# sanitizers), and a relocation table made read-only once loaded. None of them changes the
+# simulation's arithmetic.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT KULO01_FUZZ)
+  target_compile_options(kulo01_flags INTERFACE -fstack-protector-strong)
+  if(NOT KULO01_SANITIZE)
+    target_compile_definitions(kulo01_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  target_link_options(kulo01_flags INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
+
 if(KULO01_FUZZ)
   # Every library is instrumented for libFuzzer; only the fuzz targets link its main.
   target_compile_options(kulo01_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined

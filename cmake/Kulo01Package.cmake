@@ -3,7 +3,7 @@
 # dependencies found by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME kulo01)
 set(CPACK_PACKAGE_VENDOR "The Kulo01 authors")
-set(CPACK_PACKAGE_CONTACT "The Kulo01 authors <kulo01@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "${KULO01_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3D ball game")
 set(CPACK_PACKAGE_DESCRIPTION "A launcher stands in the middle of a 3D field: the mouse aims it \
 and the\nleft button fires balls that fly, bounce, roll and collide with the field\nand with \
@@ -15,6 +15,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KULO01_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -22,4 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # then needs a driver (Mesa's, on a machine without a vendor one).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# The staged tree laid out as Debian's packages are (cmake/Kulo01PackageStage.cmake): the
+# changelogs in Debian's names and formats, the licence once (as copyright), and programs
+# without the compiler's notes.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/Kulo01PackageStage.cmake)
+set(CPACK_KULO01_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+set(CPACK_KULO01_OBJCOPY ${CMAKE_OBJCOPY})
 include(CPack)

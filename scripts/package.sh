@@ -6,6 +6,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
-cmake --build "$top/build/package"
+jobs="${KULO01_JOBS:-$(nproc)}"
+cmake --build "$top/build/package" -j "$jobs"
 cd "$top/build/package"
-cpack -G DEB
+rm -f kulo01_*.deb
+cpack -G DEB >/dev/null
+ls "$top/build/package"/kulo01_*.deb

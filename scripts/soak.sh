@@ -78,6 +78,12 @@ PY
 }
 
 if [ "${1:-}" = "--short" ]; then
+  # As a test: the runner gets a home of its own.
+  # shellcheck source=../tests/test_home.sh
+  . "$top/tests/test_home.sh"
+  short_home="$(mktemp -d "${TMPDIR:-/tmp}/kulo01-soak-XXXXXX")"
+  trap 'rm -rf "$short_home"' EXIT
+  test_home "$short_home"
   # Under the address sanitizer its quarantine of freed blocks would hide the figure asked
   # for; the runner's own memory is what is measured.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0" soak_sim "$2" "$3" 10000

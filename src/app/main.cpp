@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "platform/failure.h"
 #include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
@@ -50,13 +51,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kulo01: %s\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    std::fputs(GameUsage().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("kulo01 %s\n", KULO01_VERSION);
-    return 0;
+  if (options.help || options.version) {
+    // A help or version that did not reach its reader (a full disk) is a failure, said once.
+    const std::string text = options.help ? std::string(GameUsage().c_str())
+                                          : std::string("kulo01 ") + KULO01_VERSION + "\n";
+    const char* reason = "";
+    if (WriteStandardOutput(text.c_str(), &reason)) return 0;
+    std::fprintf(stderr, "kulo01: cannot write the %s: %s\n", options.help ? "help" : "version",
+                 reason);
+    return 1;
   }
   std::string folder, looked;
   if (!FindProgramDataFolder(options.dataDir.c_str(), &folder, &looked)) {

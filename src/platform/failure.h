@@ -20,3 +20,7 @@ inline constexpr size_t QuotedChars = 40;
 /// most maxChars of them, each byte that does not print (control bytes, DEL, bytes from 128 up)
 /// written as \xNN, and "..." after a text that was cut.
 void EscapeText(const char* text, size_t length, size_t maxChars, char* out, size_t size);
+
+/// Writes text to standard output and flushes it: false when not all of it could be written (a
+/// full disk, a closed pipe), with the reason in *reason.
+bool WriteStandardOutput(const char* text, const char** reason);

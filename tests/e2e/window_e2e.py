@@ -45,6 +45,19 @@ def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
         time.sleep(interval)
 
 
+def test_home(root):
+    """A home of its own under root for every game the test starts (as tests/test_home.h):
+    the variables pointing at its home, configuration, data, pictures and runtime folders."""
+    folders = dict(HOME="home", XDG_CONFIG_HOME="config", XDG_DATA_HOME="data-home",
+                   XDG_PICTURES_DIR="pictures", XDG_RUNTIME_DIR="runtime")
+    env = {}
+    for variable, name in folders.items():
+        env[variable] = os.path.join(root, name)
+        os.makedirs(env[variable], exist_ok=True)
+    os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
+    return env
+
+
 def run(args, env, check_status=True):
     result = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             text=True, timeout=TIMEOUT)
@@ -123,13 +136,7 @@ class Session:
         env = {k: v for k, v in os.environ.items()
                if k not in ("SDL_VIDEODRIVER", "KULO01_DATA", "KULO01_DEBUG", "WAYLAND_DISPLAY",
                             "XAUTHORITY")}
-        for name in ("home", "cfg", "pics", "run"):
-            os.makedirs(os.path.join(self.tmp, name))
-        os.chmod(os.path.join(self.tmp, "run"), 0o700)
-        env.update(DISPLAY=":" + number.decode().strip(), HOME=os.path.join(self.tmp, "home"),
-                   XDG_CONFIG_HOME=os.path.join(self.tmp, "cfg"),
-                   XDG_PICTURES_DIR=os.path.join(self.tmp, "pics"),
-                   XDG_RUNTIME_DIR=os.path.join(self.tmp, "run"),
+        env.update(test_home(self.tmp), DISPLAY=":" + number.decode().strip(),
                    ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
         self.env = env
         wait_for("the X server", lambda: subprocess.run(

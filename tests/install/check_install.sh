@@ -8,6 +8,9 @@ build="$1"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kulo01-install-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../test_home.sh
+. "$(dirname "$0")/../test_home.sh"
+test_home "$scratch/user"
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 p="$scratch/prefix"

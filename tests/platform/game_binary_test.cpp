@@ -13,12 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/damaged_data.h"
+#include "test_home.h"
 
 extern char** environ;
 
@@ -44,13 +46,17 @@ class GameBinaryTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kulo01-game-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    home_ = std::make_unique<TestHome>(dir_ / "user");
+    // A settings file of the test's own, so that the game has no first-run line to say.
+    ASSERT_TRUE(home_->WriteSettings("# none yet\n"));
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  /// Starts argv in folder with the environment plus extra; after signalAfter seconds (when
-  /// not 0) sends sig; waits for the end.
+  /// Starts argv in folder with a home of its own (home_) and the environment with extra
+  /// applied ("NAME=value" sets, a bare "NAME" removes); after signalAfter seconds (when not 0)
+  /// sends sig; waits for the end.
   Outcome Start(const std::vector<std::string>& args, const fs::path& folder,
                 const std::vector<std::string>& extra, int signalAfter = 0, int sig = SIGTERM) {
     const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
@@ -59,15 +65,10 @@ class GameBinaryTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      bool replaced = false;
-      for (const std::string& x : extra)
-        if (v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-      if (!replaced) env.push_back(v);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<std::string> own;
+    for (char** e = environ; *e; ++e) own.emplace_back(*e);
+    std::vector<std::string> env =
+        MergeEnvironment(MergeEnvironment(own, home_->Environment()), extra);
     std::vector<char*> envp, argv;
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -91,18 +92,13 @@ class GameBinaryTest : public ::testing::Test {
   }
 
   /// The game in folder, drawing offscreen with silent sound.
-  /// Its settings live in this test's folder (kept there, and nothing said of them).
   Outcome Game(const fs::path& folder, int signalAfter = 0, int sig = SIGTERM) {
-    const fs::path config = dir_ / "config";
-    fs::create_directories(config / "kulo01");
-    std::ofstream(config / "kulo01" / "settings") << "# none yet\n";
-    return Start(
-        {KULO01_GAME_PATH}, folder,
-        {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "XDG_CONFIG_HOME=" + config.string()},
-        signalAfter, sig);
+    return Start({KULO01_GAME_PATH}, folder, {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"},
+                 signalAfter, sig);
   }
 
   fs::path dir_;
+  std::unique_ptr<TestHome> home_;  ///< the home, settings and folders every child gets
 };
 
 TEST_F(GameBinaryTest, DamagedDataIsRefusedWithOneLineAndNoReport) {
@@ -153,12 +149,25 @@ TEST_F(GameBinaryTest, AWindowDestroyedFromOutsideEndsTheGameWithOneLine) {
             "kulo01: the window was destroyed from outside; the game ends\n");
 }
 
+// Without a display, and without the runtime folder a Wayland display needs, the game says
+// what is missing in one line of its own: the libraries' complaints on the way stay unsaid.
+TEST_F(GameBinaryTest, NoDisplayAndNoRuntimeFolderIsOneLine) {
+  fs::copy(KULO01_TEST_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+  Outcome r = Start({KULO01_GAME_PATH}, dir_,
+                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                     "KULO01_DEBUG", "ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "kulo01: cannot open a window: no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen "
+            "to draw without one)\n");
+}
+
 // Nothing of the window system starts before it is needed: the static objects ask nothing of
 // it, so that help and the version print without a display and without its complaints.
 TEST_F(GameBinaryTest, HelpAndVersionTouchNoDisplay) {
   for (const char* option : {"--help", "--version"}) {
     Outcome r = Start({KULO01_GAME_PATH, option}, dir_,
-                      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="});
+                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"});
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;
     EXPECT_NE(r.out, "") << option;

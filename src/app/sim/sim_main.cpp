@@ -43,13 +43,15 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(argc, argv, &options, &error)) return Fail(2, error);
-  if (options.help) {
-    std::fputs(SimUsage(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("kulo01-sim %s\n", KULO01_VERSION);
-    return 0;
+  if (options.help || options.version) {
+    // A help or version that did not reach its reader (a full disk) is a failure, said once.
+    const std::string text =
+        options.help ? std::string(SimUsage()) : std::string("kulo01-sim ") + KULO01_VERSION + "\n";
+    const char* reason = "";
+    if (WriteStandardOutput(text.c_str(), &reason)) return 0;
+    std::fprintf(stderr, "kulo01-sim: cannot write the %s: %s\n", options.help ? "help" : "version",
+                 reason);
+    return 1;
   }
 
   std::vector<ScriptEvent> events;

@@ -1,8 +1,10 @@
 // The start-up failure note.
 #include "platform/failure.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -48,4 +50,12 @@ void EscapeText(const char* text, size_t length, size_t maxChars, char* out, siz
   if (shown < length)
     for (char c : {'.', '.', '.'}) put(c);
   out[n] = 0;
+}
+
+bool WriteStandardOutput(const char* text, const char** reason) {
+  errno = 0;
+  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written && !std::ferror(stdout)) return true;
+  *reason = errno ? std::strerror(errno) : "write error";
+  return false;
 }

@@ -351,19 +351,8 @@ bool AudioRenderLoopback(AudioDevice* device, void* out, int32_t frames) {
 /// messages those lines are kept off standard error, where the one line of our own says what
 /// happened.
 static ALCdevice* OpenDefaultDevice() {
-  if (SdlDebugLevel() >= 2) return alcOpenDevice(nullptr);
-  std::fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
-  ALCdevice* device = alcOpenDevice(nullptr);
-  if (saved >= 0 && quiet >= 0) {
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-  }
-  if (quiet >= 0) close(quiet);
-  if (saved >= 0) close(saved);
-  return device;
+  SdlQuietLibraries quiet;
+  return alcOpenDevice(nullptr);
 }
 
 AudioDevice* PlatformAudioOpen() {

@@ -19,15 +19,6 @@ bool PlatformQueryCounter(int64_t* out) {
   return true;
 }
 
-int SdlDebugLevel() {
-  const char* flag = std::getenv("KULO01_DEBUG");
-  if (!flag || !flag[0]) return 0;
-  char* end = nullptr;
-  long level = std::strtol(flag, &end, 10);
-  if (*end != 0) return 1;  // any other word asks for the game's own lines
-  return level <= 0 ? 0 : level >= 2 ? 2 : 1;
-}
-
 void PlatformDebugOutput(const char* text) {
   if (SdlDebugLevel() < 1 || !text) return;
   // Each piece of diagnostic output is a line of its own, named as the program's.

@@ -32,6 +32,21 @@ void SdlMakeTopLevel(SDL_Window* window);
 /// lines, 2 (or more) for the libraries' messages too.
 int SdlDebugLevel();
 
+/// While it lives, what the libraries underneath print on standard error goes nowhere (unless
+/// KULO01_DEBUG=2 asks for the libraries' messages): their complaints while they start or
+/// probe (a sound server, a Wayland display without XDG_RUNTIME_DIR) come before the one line
+/// of our own that says what happened, and only that line is shown.
+class SdlQuietLibraries {
+ public:
+  SdlQuietLibraries();
+  ~SdlQuietLibraries();
+  SdlQuietLibraries(const SdlQuietLibraries&) = delete;
+  SdlQuietLibraries& operator=(const SdlQuietLibraries&) = delete;
+
+ private:
+  int saved_ = -1;  ///< standard error as it was, or -1 when it was left alone
+};
+
 /// Resynchronises the window module's idea of the client size after the display module has
 /// resized the window itself (a full-screen switch), and delivers Size when it changed.
 void SdlNoteWindowResized();

@@ -16,7 +16,14 @@ void OnHangUp(int) { raise(SIGTERM); }
 bool SdlEnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   SdlKeepSystemLibraries();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  int started;
+  {
+    // The drivers SDL tries on the way print their own complaints (Wayland's about a missing
+    // XDG_RUNTIME_DIR); what failed is said below, in one line.
+    SdlQuietLibraries quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     NoteFailure("cannot start the video system: %s", SDL_GetError());
     return false;
   }

@@ -10,6 +10,9 @@ host="$1" compare="$2" data="$3" script="$4" work="$5"
 shift 5
 rm -rf "$work"
 mkdir -p "$work/opengl" "$work/direct3d" "$work/shifted"
+# shellcheck source=../../test_home.sh
+. "$(dirname "$0")/../../test_home.sh"
+test_home "$work/user"
 args=(--data "$data" --ticks 260 --script "$script" --every 10)
 "$host" "${args[@]}" --frames "$work/opengl" --trace "$work/host.jsonl"
 "$@" "${args[@]}" --frames "$work/direct3d" --trace "$work/cross.jsonl"

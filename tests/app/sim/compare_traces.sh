@@ -8,6 +8,9 @@ set -euo pipefail
 host="$1" data="$2" work="$3"
 shift 3
 mkdir -p "$work"
+# shellcheck source=../../test_home.sh
+. "$(dirname "$0")/../../test_home.sh"
+test_home "$work/user"
 
 # A script of about one event in six ticks, the same for a given seed.
 script() {

@@ -1,6 +1,8 @@
 // The child process of RunProgram: posix_spawn on POSIX systems, CreateProcess on Windows.
 #include "run_program.h"
 
+#include "test_home.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -43,20 +45,15 @@ HANDLE CreateOutput(const std::string& path) {
 
 }  // namespace
 
-/// The environment of this process with env's variables added, as CreateProcess takes it.
+/// The environment of this process with env's variables applied, as CreateProcess takes it.
 std::string EnvironmentBlock(const std::vector<std::string>& env) {
-  std::string block;
+  std::vector<std::string> own;
   if (char* strings = GetEnvironmentStringsA()) {
-    const char* at = strings;
-    while (*at) {
-      const std::string variable = at;
-      block += variable;
-      block.push_back(0);
-      at += variable.size() + 1;
-    }
+    for (const char* at = strings; *at; at += own.back().size() + 1) own.emplace_back(at);
     FreeEnvironmentStringsA(strings);
   }
-  for (const std::string& v : env) {
+  std::string block;
+  for (const std::string& v : MergeEnvironment(own, env)) {
     block += v;
     block.push_back(0);
   }
@@ -112,9 +109,10 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> variables = env;
+  std::vector<std::string> own;
+  for (char** e = environ; *e; ++e) own.emplace_back(*e);
+  std::vector<std::string> variables = MergeEnvironment(own, env);
   std::vector<char*> envp;
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
   pid_t pid = 0;

@@ -14,6 +14,7 @@
 #include "app/sim/field_fixture.h"
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "test_home.h"
 
 /// A fresh folder under the temporary directory.
 inline std::string MakeTempDir(const char* name) {
@@ -26,15 +27,19 @@ struct RunResult {
   std::string err;  ///< standard error
 };
 
-/// Runs kulo01-sim with args in the folder dir, with the variables of env ("NAME=value") added
-/// to the environment, collecting both outputs; standard output goes to outPath instead when
-/// one is given (and is not collected).
+/// Runs kulo01-sim with args in the folder dir, with a home of its own under dir/.home and the
+/// variables of env ("NAME=value") added to the environment, collecting both outputs; standard
+/// output goes to outPath instead when one is given (and is not collected).
 inline RunResult RunSim(const std::vector<std::string>& args, const std::string& dir,
                         const std::vector<std::string>& env = {}, std::string outPath = {}) {
   const bool collect = outPath.empty();
   if (collect) outPath = dir + "/stdout.txt";
   const std::string errPath = dir + "/stderr.txt";
-  RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath, env), {}, {}};
+  const TestHome home(dir + "/.home");
+  RunResult result = {RunProgram(KULO01_SIM_PATH, args, dir, outPath, errPath,
+                                 MergeEnvironment(home.Environment(), env)),
+                      {},
+                      {}};
   if (collect) result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
 #ifdef _WIN32
