@@ -1,6 +1,7 @@
 // What the game remembers between runs: the window's place and size, a full-screen mode
-// picked from the menu, and the player's overlays, volume and mute. A small text file, written whole when the game ends; a damaged or
-// missing one is passed over, and deleting it brings back the first-run sizing.
+// picked from the menu, and the player's overlays, volume and mute. A small text file, written
+// whole when the game ends; a damaged or missing one is passed over, and deleting it brings back
+// the first-run sizing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,8 +42,9 @@ GameSettings LoadSettings(const std::string& path, std::string* note);
 /// Writes the file at path whole (a temporary file, then a rename). False with the reason.
 bool SaveSettings(const std::string& path, const GameSettings& settings, std::string* error);
 
-/// What the context shows now, with the player's overlays, volume and mute, to be remembered. In full screen the window line keeps the
-/// remembered position and the windowed entry's size, to which the menu returns.
+/// What the context shows now, with the player's overlays, volume and mute, to be remembered. In
+/// full screen the window line keeps the remembered position and the windowed entry's size, to
+/// which the menu returns.
 GameSettings SettingsFromContext(const CD3DContext& context);
 
 /// Puts the started game back as remembered, through the game's own paths: the window's size

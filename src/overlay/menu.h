@@ -98,9 +98,9 @@ struct MenuWindow {
   int32_t x, y;                      ///< origin: the title is drawn here
   int32_t width, height;             ///< size of the content area
   int32_t scroll;                    ///< first visible row
-  int32_t dragAnchor;  ///< -1, or while the thumb is dragged: cursor y minus thumb top
-  int32_t keyRow;      ///< row the keys made hot, -1 while the cursor decides
-  bool cursorSeen;     ///< the cursor below was seen by an active tick
+  int32_t dragAnchor;        ///< -1, or while the thumb is dragged: cursor y minus thumb top
+  int32_t keyRow;            ///< row the keys made hot, -1 while the cursor decides
+  bool cursorSeen;           ///< the cursor below was seen by an active tick
   int32_t cursorX, cursorY;  ///< cursor at the last active tick: moving it hands back to it
 };
 

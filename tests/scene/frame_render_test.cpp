@@ -223,9 +223,7 @@ TEST_F(FrameRenderTest, HiddenOverlaysDrawNeitherCaptionNorRateAndNoRateBeforeTh
 }
 
 TEST(FrameRateText, StaysInsideTheRightEdge) {
-  const struct {
-    int32_t length, x;
-  } cases[] = {{7, 520}, {8, 520}, {9, 508}, {12, 469}, {0, 520}};
+  const struct { int32_t length, x; } cases[] = {{7, 520}, {8, 520}, {9, 508}, {12, 469}, {0, 520}};
   for (const auto& c : cases) {
     EXPECT_EQ(FrameRateTextX(c.length), c.x) << c.length;
     if (c.length > 0) {

@@ -110,7 +110,7 @@ TEST_F(SoundTest, TheVolumeRisesAlongAParabola) {
 }
 
 TEST_F(SoundTest, MasterVolumeMuteAndTheWindowBehindReachEveryPlayingVoiceAtOnce) {
-  ASSERT_EQ(OpenWith({Tone(44100)}), 1);  // a second long
+  ASSERT_EQ(OpenWith({Tone(44100)}), 1);                         // a second long
   Voice* v = sound->PlayAt(0, 0, nullptr, nullptr, 0.5f, 1.0f);  // -2500 of its own
   sound->Update();
   ASSERT_EQ(Info(v).volume, -2500);
