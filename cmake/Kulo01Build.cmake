@@ -40,9 +40,12 @@ endif()
 # Windows (mingw-w64): mingw's own printf family, which formats numbers as the C library does
 # on Linux (the runner's trace), and a static runtime, so that the programs need no DLL
 # beyond Windows' own. The floating-point flags above hold there too: x86_64 arithmetic is SSE2.
+# No link time in the executables' headers, so that two builds of one source give the same
+# bytes, and a Release executable without its symbols (linked so: strip would stamp the time).
 if(WIN32)
   target_compile_definitions(kulo01_flags INTERFACE __USE_MINGW_ANSI_STDIO=1)
-  target_link_options(kulo01_flags INTERFACE -static)
+  target_link_options(kulo01_flags INTERFACE -static -Wl,--no-insert-timestamp
+                      $<$<CONFIG:Release>:-s>)
 endif()
 
 # Game code (everything under src/ apart from the executables' mains) is built without

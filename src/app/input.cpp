@@ -31,6 +31,8 @@ void ResetInput() {
   CursorClientY = 0;
   AimX = 0;
   AimY = 0;
+  MenuCursorX = 0;
+  MenuCursorY = 0;
 }
 
 uint32_t LatchInput() {

@@ -1,7 +1,9 @@
 // The game's entry point: the command line, the data folder, the remembered settings and the
 // recording or replay around the main loop.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "app/screenshot.h"
 #include "app/settings.h"
 #include "app/sim/sim_script.h"
+#include "app/sim/sim_trace.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_debug.h"
 #include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
@@ -31,6 +35,9 @@ std::string SettingsNote;  ///< what loading the settings had to say, once the g
 bool UseSettings = false;
 bool FirstStart = false;  ///< no settings file yet: the controls are shown once
 bool Started = false;
+TraceWriter Trace = {nullptr, {}};  ///< KULO01_TRACE: the state after every tick, or none
+
+void WriteTraceLine(int64_t tick) { WriteTickLine(&Trace, tick); }
 
 /// The first start's line of controls, and how long it stays (unless a click takes it away).
 constexpr const char* FirstStartHint =
@@ -67,7 +74,9 @@ int main(int argc, char** argv) {
   }
   std::string folder, looked;
   if (!FindProgramDataFolder(options.dataDir.c_str(), &folder, &looked)) {
-    std::fprintf(stderr, "kulo01: %s\n", DataNotFoundLine(looked).c_str());
+    const std::string line = DataNotFoundLine(looked);
+    std::fprintf(stderr, "kulo01: %s\n", line.c_str());
+    PlatformShowStartFailure(line.c_str());
     return 1;
   }
   SetDataFolder(folder.c_str());
@@ -102,15 +111,34 @@ int main(int argc, char** argv) {
   // A recording starts from the described start-up sizing, so that the runner reproduces it,
   // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
   UseSettings = options.recordPath.empty() && options.replayPath.empty();
+  char settingsFile[1024];
   const std::string settingsPath =
-      UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
-  if (!settingsPath.empty()) {
-    FirstStart = !PlatformFileExists(settingsPath.c_str());
-    Settings = LoadSettings(settingsPath, &SettingsNote);
+      UseSettings && PlatformSettingsFile(settingsFile, sizeof settingsFile) ? settingsFile : "";
+  FirstStart = !settingsPath.empty() && !PlatformFileExists(settingsPath.c_str());
+  if (UseSettings) Settings = LoadSettings(settingsPath, &SettingsNote);
+
+  // The trace kulo01-sim writes of a game, here of the one in the window: a replay's trace is
+  // the runner's trace of the same recording.
+  const char* tracePath = std::getenv("KULO01_TRACE");
+  if (tracePath && tracePath[0]) {
+    Trace.out = std::fopen(tracePath, "wb");
+    if (!Trace.out) {
+      std::fprintf(stderr, "kulo01: cannot create the trace %s: %s\n", tracePath,
+                   std::strerror(errno));
+      return 1;
+    }
+    AppSetTickObserver(WriteTraceLine);
   }
 
   ScreenshotKeyHandler = TakeScreenshot;
-  const int32_t exitCode = AppMain(0, OnStarted);
+  int32_t exitCode = AppMain(0, OnStarted);
+  if (Trace.out) {
+    WriteEndedLine(&Trace, AppTicksRun());
+    if (std::ferror(Trace.out) != 0 || std::fclose(Trace.out) != 0) {
+      std::fprintf(stderr, "kulo01: cannot write the trace %s\n", tracePath);
+      exitCode = 1;
+    }
+  }
   if (Started && !settingsPath.empty() &&
       !SaveSettings(settingsPath, SettingsFromContext(*GetD3DContext()), &error))
     std::fprintf(stderr, "kulo01: cannot keep the settings: %s\n", error.c_str());

@@ -13,6 +13,7 @@
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_debug.h"
 #include "platform/platform_window.h"
 #include "profiler/profiler.h"
 #include "scene/frame_render.h"
@@ -170,6 +171,7 @@ int32_t AppMain(int32_t showCommand, void (*started)()) {
     char shown[2048];
     EscapeText(what, std::strlen(what), 512, shown, sizeof shown);
     std::fprintf(stderr, "kulo01: %s\n", what[0] ? shown : "start-up failed");
+    PlatformShowStartFailure(what[0] ? shown : "start-up failed");
     return 1;
   }
   if (started) started();

@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (text.find('\0') == std::string::npos) {
     if (!ParseScript(text, &events, &error)) ExpectPrintableLine(error);
+    // Every tick lies within the run's range, and so does a recording's end.
+    EndRecordingAtItsLastEvent(&events);
+    for (const ScriptEvent& e : events)
+      if (e.tick < 0 || e.tick > ScriptTickLast + 1) __builtin_trap();
   }
   std::vector<std::string> args = {"kulo01-sim"};
   size_t start = 0;

@@ -31,9 +31,20 @@ struct WindowState {
   PlatformWindow window = {};
   // Border sizes of a framed window as the window system last reported them (0 when unknown).
   int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+  // The mouse capture the procedure asked for last, and the one the window system has.
+  bool captureWanted = false, captureHeld = false;
 };
 
 WindowState State;
+
+/// Gives the window system the capture the procedure asked for last: one call (which waits for
+/// the X server's answer) however many button messages came since the last, so that a replay
+/// of many clicks on one tick does not wait for the server at each.
+void ApplyCapture() {
+  if (State.captureWanted == State.captureHeld || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_CaptureMouse(State.captureWanted ? SDL_TRUE : SDL_FALSE);
+  State.captureHeld = State.captureWanted;
+}
 
 bool ClosePending() { return MessageQueued(MessageKind::Close); }
 
@@ -162,6 +173,45 @@ KeyCode TranslateKey(SDL_Keycode key) {
       return KeyCode::F12;
     case SDLK_ESCAPE:
       return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+      return KeyCode::Back;
+    case SDLK_INSERT:
+      return KeyCode::Insert;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_PAGEUP:
+      return KeyCode::Prior;
+    case SDLK_PAGEDOWN:
+      return KeyCode::Next;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_F3:
+      return KeyCode::F3;
+    case SDLK_F4:
+      return KeyCode::F4;
+    case SDLK_F5:
+      return KeyCode::F5;
+    case SDLK_F6:
+      return KeyCode::F6;
+    case SDLK_F7:
+      return KeyCode::F7;
+    case SDLK_F8:
+      return KeyCode::F8;
+    case SDLK_F9:
+      return KeyCode::F9;
+    case SDLK_F10:
+      return KeyCode::F10;
+    case SDLK_F11:
+      return KeyCode::F11;
     default:
       return KeyCode::Other;
   }
@@ -300,6 +350,7 @@ void LoseWindow() {
 /// Moves SDL's waiting events into our queue.
 void Pump() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  ApplyCapture();
   SDL_Event e;
   while (QueuedMessageCount() < MessageQueueCapacity && SDL_PollEvent(&e)) Translate(e);
   if (State.live && SdlWindowLost()) LoseWindow();
@@ -375,6 +426,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   DeliverMessage(window, &destroy);
   if (!State.live) return;  // destroyed again from inside the procedure
   SDL_CaptureMouse(SDL_FALSE);
+  State.captureWanted = State.captureHeld = false;
   gl::SdlReleaseWindowResources();
   State.live = false;
   if (!SdlWindowLost()) SdlStopWatchingWindow();
@@ -469,14 +521,14 @@ void PlatformShowWindow(PlatformWindow* window, int32_t) { SDL_ShowWindow(window
 
 void PlatformMaximiseWindow(PlatformWindow* window) { SDL_MaximizeWindow(window->sdl); }
 
-void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
+// The capture takes effect when the waiting events are next gathered (ApplyCapture), before
+// any event that it could change is read.
+void PlatformSetCapture(PlatformWindow*) { State.captureWanted = true; }
+void PlatformReleaseCapture() { State.captureWanted = false; }
 
 bool PlatformWindowInFront(PlatformWindow* window) {
   if (!window || !State.live || window != &State.window) return false;
   return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-void PlatformReleaseCapture() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_CaptureMouse(SDL_FALSE);
 }
 
 void BackendGatherMessages() {

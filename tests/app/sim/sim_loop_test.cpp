@@ -2,14 +2,17 @@
 // whose frames take uneven time, batches of several ticks, a pause, a full-screen pick from the
 // menu, a close) and recorded as it runs: kulo01-sim replays the recording to the same trace,
 // and so does the game's own replay, which ignores the live input it gets meanwhile.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game.h"
 #include "app/input.h"
+#include "app/keys.h"
 #include "app/main_loop.h"
 #include "app/recorder.h"
 #include "app/replay.h"
@@ -22,16 +25,27 @@
 #include "platform/headless/headless_device.h"
 #include "resource/archives.h"
 #include "sim_fixture.h"
+#include "test_home.h"
+
+#ifdef KULO01_GAME_PATH
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 namespace {
 
 /// One tick is this many counter units.
 constexpr int64_t Period = 1000;
 
-/// A message that reaches the game at a time given in ticks since start-up.
+/// A message that reaches the game at a time given in ticks since start-up; or, when width is
+/// not 0, the user giving the window a client area of width x height then.
 struct Input {
   double at;
   Message message;
+  int32_t width = 0, height = 0;
 };
 
 Message Make(MessageKind kind, int32_t x = 0, int32_t y = 0) {
@@ -97,6 +111,34 @@ void WriteLiveLine(int64_t tick) {
   if (GetD3DContext()->Width > WidestBackBuffer) WidestBackBuffer = GetD3DContext()->Width;
 }
 
+/// The event lines of a recording, without their ticks (the header lines left out).
+std::vector<std::string> RecordedEvents(const std::string& recording) {
+  std::vector<std::string> events;
+  for (const std::string& line : Lines(recording))
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+      events.push_back(line.substr(line.find(' ') + 1));
+  return events;
+}
+
+/// The event lines a recording of input has: a line for each input that has one, then the end.
+std::vector<std::string> ExpectedEvents(const std::vector<Input>& input) {
+  std::vector<std::string> expected;
+  for (const Input& i : input) {
+    Message m = i.message;
+    if (i.width != 0) {
+      m = Message{};
+      m.kind = MessageKind::Size;
+      m.width = i.width;
+      m.height = i.height;
+    }
+    char line[96];
+    if (FormatScriptMessage(0, m, line, sizeof line) > 0)
+      expected.push_back(std::string(line + 2, line + std::strlen(line) - 1));
+  }
+  expected.push_back("end");
+  return expected;
+}
+
 class LoopRecordingTest : public SimTest {
  protected:
   void SetUp() override {
@@ -119,6 +161,10 @@ class LoopRecordingTest : public SimTest {
     SimTest::TearDown();
   }
 
+  /// Games start on the machine SDL's offscreen driver gives the game binary (a desktop of
+  /// 1024 x 768 and no full-screen modes) rather than on the headless one.
+  bool offscreenMachine = false;
+
   /// Starts the game as at the program's start: a fresh headless backend, context and launch
   /// random source (a game played before in this process may have left the context full
   /// screen, the window open and the source drawn).
@@ -126,6 +172,10 @@ class LoopRecordingTest : public SimTest {
     AppShutdown();
     HeadlessReset();
     HeadlessSetFrequency(60 * Period);
+    if (offscreenMachine) {
+      HeadlessSetDesktopSize(1024, 768);
+      HeadlessSetDisplayModes(nullptr, 0);
+    }
     ResetInput();
     GetD3DContext()->~CD3DContext();
     new (GetD3DContext()) CD3DContext();
@@ -147,13 +197,24 @@ class LoopRecordingTest : public SimTest {
     ReplayStart();
     AppSetTickObserver(WriteLiveLine);
     const int64_t start = HeadlessCounter();
-    for (const Input& i : input)
-      HeadlessScheduleMessage(start + static_cast<int64_t>(i.at * Period), i.message);
+    std::vector<std::pair<int64_t, const Input*>> resizes;
+    for (const Input& i : input) {
+      const int64_t at = start + static_cast<int64_t>(i.at * Period);
+      if (i.width != 0)
+        resizes.push_back({at, &i});
+      else
+        HeadlessScheduleMessage(at, i.message);
+    }
     HeadlessSetCounterStepPerRead(37);
     int32_t exitCode = -1;
     PassResult result = PassResult::Continue;
+    size_t resized = 0;
     for (int pass = 0; pass < 100000 && result == PassResult::Continue; ++pass) {
       if (pass % 5 == 4) HeadlessAdvanceCounter(2600);
+      // The user's resizes come between passes, as the window system's do.
+      for (; resized < resizes.size() && resizes[resized].first <= HeadlessCounter(); ++resized)
+        if (PlatformWindow* window = HeadlessWindow())
+          SetClientArea(window, resizes[resized].second->width, resizes[resized].second->height);
       result = AppLoopPass(&exitCode);
     }
     EXPECT_EQ(result, PassResult::Exit);
@@ -171,6 +232,28 @@ class LoopRecordingTest : public SimTest {
     std::fclose(file);
     LiveTrace = nullptr;
     return text;
+  }
+
+  /// Plays input through the loop recording it to dir/name.txt, then replays the recording with
+  /// kulo01-sim and with the game's own replay (which gets no live input). The live trace;
+  /// *same is whether both replays gave it byte for byte.
+  std::string RecordAndReplay(const std::vector<Input>& input, const std::string& name,
+                              bool* same) {
+    const std::string recording = dir + "/" + name + ".txt";
+    std::string error;
+    EXPECT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
+    const std::string live = PlayThroughTheLoop(input);
+    const std::string bySim = SimTrace(recording);
+    EXPECT_TRUE(ReplayOpen(recording.c_str(), &error)) << error;
+    const std::string inTheLoop = PlayThroughTheLoop({});
+    ReplayStop();
+    *same = bySim == live && inTheLoop == live;
+    if (!*same) {
+      WriteFile(dir + "/" + name + ".live.jsonl", live);
+      WriteFile(dir + "/" + name + ".sim.jsonl", bySim);
+      WriteFile(dir + "/" + name + ".loop.jsonl", inTheLoop);
+    }
+    return live;
   }
 
   /// The trace kulo01-sim gives for a script.
@@ -275,6 +358,246 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
   EXPECT_FALSE(RecorderOpen((dir + "/no/such/folder/game.txt").c_str(), &error));
   EXPECT_EQ(error, "cannot create the recording " + dir +
                        "/no/such/folder/game.txt: No such file or directory");
+}
+
+// Every key of the key table (pressed, repeated, released), the keys and mouse buttons it lacks,
+// the wheel, both buttons, moves, every command the procedure knows and some it does not, and a
+// resize: each recorded message is in the recording, and both replays give the live trace (the
+// pause and continue of Escape among them).
+TEST_F(LoopRecordingTest, EveryInputTheWindowProcedureHandlesIsRecordedAndReplays) {
+  std::vector<Input> input;
+  double at = 0.5;
+  auto add = [&](Message m, double gap = 1.3) {
+    input.push_back({at, m});
+    at += gap;
+  };
+  add(Make(MessageKind::MouseMove, 420, 300));
+  for (const GameKey& k : GameKeys) {
+    add(KeyMessage(MessageKind::KeyDown, k.key), 0.4);
+    add(KeyMessage(MessageKind::KeyDown, k.key), 3.1);  // the repeat of a held key
+    add(KeyMessage(MessageKind::KeyUp, k.key), 2.2);
+    add(Make(MessageKind::LButtonDown, 420, 300), 0.3);  // a ball each time, to see the state
+    add(Make(MessageKind::LButtonUp, 420, 300));
+  }
+  for (KeyCode other : {KeyCode::Other, KeyCode::Space, KeyCode::F11}) {
+    if (FindGameKey(other)) continue;  // a key with a meaning by now: walked above
+    add(KeyMessage(MessageKind::KeyDown, other), 0.2);
+    add(KeyMessage(MessageKind::KeyUp, other));
+  }
+  add(Make(MessageKind::Other));                       // the wheel, the middle button
+  add(Make(MessageKind::RButtonDown, 300, 200), 0.2);  // pause
+  add(Make(MessageKind::RButtonUp, 300, 200), 4.0);
+  add(Make(MessageKind::MouseMove, 100, 90), 1.0);
+  for (uint32_t command :
+       {40001u, 40002u, 40003u, 40005u, 40006u, 40007u, 0u, 65535u, 0x10000u | CommandStep})
+    add(CommandMessage(command), 2.5);
+  input.push_back({at, {}, 800, 600});
+  at += 2.0;
+  add(Make(MessageKind::MouseMove, 700, 500));
+  add(Make(MessageKind::LButtonDown, 700, 500), 0.2);
+  add(Make(MessageKind::LButtonUp, 700, 500), 5.0);
+  add(CommandMessage(CommandExit));
+
+  bool same = false;
+  const std::string live = RecordAndReplay(input, "walk", &same);
+  EXPECT_TRUE(same) << "see walk.*.jsonl";
+  EXPECT_EQ(RecordedEvents(ReadFile(dir + "/walk.txt")), ExpectedEvents(input));
+  // Escape paused the game and continued it: the trace has paused ticks.
+  EXPECT_NE(live.find("\"state\":0"), std::string::npos);
+}
+
+/// A random session of a seed: 9 to 29 inputs of every kind the procedure handles (moves,
+/// buttons, keys with and without a meaning, the wheel, commands, resizes), a few on one tick
+/// at times, with pauses between some, ended by the exit command or a close.
+std::vector<Input> RandomSession(uint32_t seed) {
+  uint64_t state = (seed + 1) * 0x9E3779B97F4A7C15ull;
+  auto below = [&state](uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int32_t>(state % n);
+  };
+  const uint32_t commands[] = {40001, 40002, 40003, 40005, 40006, 40007, 12345};
+  std::vector<KeyCode> keys = {KeyCode::Other, KeyCode::Space};
+  for (const GameKey& k : GameKeys) keys.push_back(k.key);
+  std::vector<Input> input;
+  double at = 0.3;
+  const int32_t steps = 8 + below(21);
+  for (int32_t i = 0; i < steps; ++i) {
+    at += below(60) / 40.0;
+    if (below(12) == 0) at += 4 + below(16);
+    const int32_t x = below(760) - 60, y = below(600) - 60;
+    switch (below(30) / 3) {  // a resize (the last case) is 1 in 30: it rebuilds the textures
+      case 0:
+      case 1:
+        input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+      case 2:
+        input.push_back({at, Make(below(2) ? MessageKind::LButtonDown : MessageKind::LButtonUp)});
+        break;
+      case 3:
+        input.push_back({at, Make(below(2) ? MessageKind::RButtonDown : MessageKind::RButtonUp)});
+        break;
+      case 4:
+      case 5:
+        input.push_back({at, KeyMessage(below(3) ? MessageKind::KeyDown : MessageKind::KeyUp,
+                                        keys[below(keys.size())])});
+        break;
+      case 6:
+        input.push_back({at, Make(MessageKind::Other)});
+        break;
+      case 7:
+        input.push_back({at, CommandMessage(commands[below(std::size(commands))])});
+        break;
+      case 8:
+        input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+      default:
+        if (below(3) == 0)
+          input.push_back({at, {}, 160 + below(1000), 120 + below(800)});
+        else
+          input.push_back({at, Make(MessageKind::MouseMove, x, y)});
+        break;
+    }
+  }
+  input.push_back(
+      {at + 1 + below(20), below(2) ? CommandMessage(CommandExit) : Make(MessageKind::Close)});
+  return input;
+}
+
+/// Seeds of the random sessions, in slices that run side by side. Under Wine every session's
+/// runner is a Wine process of its own, and a tenth of them do there.
+constexpr uint32_t SessionSlices = 10;
+#ifdef _WIN32
+constexpr uint32_t SessionsPerSlice = 3;
+#else
+constexpr uint32_t SessionsPerSlice = 25;
+#endif
+
+class RandomSessionTest : public LoopRecordingTest,
+                          public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RandomSessionTest, RecordedThroughTheLoopAndReplayedByBothGivesTheSameTrace) {
+  for (uint32_t n = 0; n < SessionsPerSlice; ++n) {
+    const uint32_t seed = GetParam() * SessionsPerSlice + n;
+    bool same = false;
+    RecordAndReplay(RandomSession(seed), "session" + std::to_string(seed), &same);
+    ASSERT_TRUE(same) << "seed " << seed << ": see session" << seed << ".*";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSessionTest, ::testing::Range(0u, SessionSlices));
+
+#ifdef KULO01_GAME_PATH
+// The game binary (SDL, OpenGL off screen, silent sound) replays random sessions, recorded on
+// its own machine, in its window and in real time: its trace (KULO01_TRACE) is the runner's.
+TEST_F(LoopRecordingTest, TheGameBinaryReplaysRandomSessionsToTheRunnersTrace) {
+  offscreenMachine = true;
+  constexpr uint32_t First = 5000, Count = 12, AtOnce = 4;
+  std::vector<std::string> traces(Count);
+  std::vector<int> status(Count, -1);
+  for (uint32_t n = 0; n < Count; ++n) {
+    bool same = false;
+    traces[n] = RecordAndReplay(RandomSession(First + n), "game" + std::to_string(n), &same);
+    ASSERT_TRUE(same) << "seed " << First + n;
+  }
+  const TestHome home(dir + "/home");
+  for (uint32_t from = 0; from < Count; from += AtOnce) {
+    std::vector<std::thread> games;
+    for (uint32_t n = from; n < from + AtOnce && n < Count; ++n)
+      games.emplace_back([this, n, &status, &home] {
+        const std::string name = dir + "/game" + std::to_string(n);
+        std::vector<std::string> env = home.Environment();
+        env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
+                               "KULO01_TRACE=" + name + ".game.jsonl"});
+        status[n] = RunProgram(KULO01_GAME_PATH,
+                               {"--data", KULO01_TEST_DATA_DIR, "--replay", name + ".txt"}, dir,
+                               name + ".out", name + ".err", env);
+      });
+    for (std::thread& game : games) game.join();
+  }
+  for (uint32_t n = 0; n < Count; ++n) {
+    const std::string name = dir + "/game" + std::to_string(n);
+    EXPECT_EQ(status[n], 0) << ReadFile(name + ".err");
+    EXPECT_TRUE(ReadFile(name + ".game.jsonl") == traces[n])
+        << "seed " << First + n << ": see " << name << ".game.jsonl, .err";
+  }
+}
+
+// A quit from the keyboard (Ctrl-\) ends a recorded game as a termination request does: the
+// recording gets its last lines, the close and its end.
+TEST_F(LoopRecordingTest, AQuitSignalEndsARecordedGameCleanly) {
+  const std::string recording = dir + "/quit.txt", err = dir + "/quit.err";
+  std::vector<std::string> overrides = TestHome(dir + "/home").Environment(), base;
+  overrides.insert(overrides.end(), {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"});
+  for (char** e = environ; *e; ++e) base.push_back(*e);
+  std::vector<std::string> env = MergeEnvironment(base, overrides);
+  std::vector<std::string> args = {KULO01_GAME_PATH, "--data", KULO01_TEST_DATA_DIR, "--record",
+                                   recording};
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& v : env) envp.push_back(v.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(pid, SIGQUIT);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus << ReadFile(err);
+  const std::vector<std::string> events = RecordedEvents(ReadFile(recording));
+  ASSERT_GE(events.size(), 2u) << ReadFile(recording);
+  EXPECT_EQ(events[events.size() - 2], "close");
+  EXPECT_EQ(events.back(), "end");
+}
+#endif
+
+// A recording whose lines spill from the recorder's buffer many times a second holds whole lines
+// only, whenever the game is killed; one killed without its end line, or in the middle of its
+// last line, replays to its last whole event (the runner and the game's own replay alike).
+TEST_F(LoopRecordingTest, AKilledRecordingReplaysToItsLastWholeEvent) {
+  const std::string recording = dir + "/killed.txt";
+  std::string error;
+  ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
+  ASSERT_TRUE(StartGame()) << LastFailure();
+  RecorderStart(*GetD3DContext());
+  // 6000 moves in the first 20 ticks: over 100 kB, written before the first second is out.
+  const int64_t start = HeadlessCounter();
+  int32_t exitCode = 0;
+  for (int tick = 0; tick < 20; ++tick) {
+    for (int i = 0; i < 300; ++i) HeadlessPostMessage(Make(MessageKind::MouseMove, i, tick));
+    while (HeadlessCounter() < start + (tick + 1) * Period) AppLoopPass(&exitCode);
+  }
+  const std::string written = ReadFile(recording);  // what a kill now would leave
+  EXPECT_GT(written.size(), 64000u);
+  ASSERT_EQ(written.back(), '\n');
+  EXPECT_TRUE(RecorderFinish(AppTicksRun(), &error)) << error;
+
+  // Killed: the end line and the second half of the last line are missing.
+  const std::string whole = written.substr(0, written.rfind('\n', written.size() - 2) + 1);
+  const std::string lastLine = written.substr(whole.size());
+  const int64_t lastTick = std::stoll(whole.substr(whole.rfind('\n', whole.size() - 2) + 1));
+  for (const std::string& text : {whole, whole + lastLine.substr(0, lastLine.size() / 2)}) {
+    WriteFile(recording, text);
+    RunResult r = Run({"--data", KULO01_TEST_DATA_DIR, "--script", recording});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(lastTick + 2)) << r.err;
+    EXPECT_EQ(lines.back(), "{\"tick\":" + std::to_string(lastTick + 1) + ",\"ended\":true}");
+    const std::string warning =
+        text == whole ? ""
+                      : "kulo01-sim: script line " + std::to_string(Lines(text).size()) +
+                            " is cut off; the run goes to the last whole event\n";
+    EXPECT_EQ(r.err, warning);
+    ASSERT_TRUE(ReplayOpen(recording.c_str(), &error)) << error;
+    EXPECT_TRUE(PlayThroughTheLoop({}) == r.out);
+    ReplayStop();
+  }
 }
 
 TEST(ScriptLines, EveryMessageWithALineReadsBackAsItself) {
