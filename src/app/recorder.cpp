@@ -12,32 +12,45 @@
 
 namespace {
 
+/// Recorded lines wait here until they go to the file, whole lines only: a game killed at any
+/// moment leaves a file of whole lines (at most the last second's lines are lost).
+constexpr size_t RecorderBufferCapacity = 64 * 1024;
+
 struct RecorderState {
-  std::FILE* file = nullptr;
+  std::FILE* file = nullptr;  ///< unbuffered: what reaches it is written at once
   std::string path;
   bool started = false;   ///< the game has started: messages are recorded from now on
   bool failed = false;    ///< a write failed
   bool handling = false;  ///< a recorded message is being handled
   int64_t lastFlush = 0;  ///< counter at the last flush
   int errorNumber = 0;    ///< errno of the first failed write
+  size_t used = 0;        ///< bytes waiting in Buffer
 };
 
 RecorderState State;
+char Buffer[RecorderBufferCapacity];
 
-void Write(const char* text, size_t length) {
-  if (!State.file || State.failed) return;
-  if (std::fwrite(text, 1, length, State.file) != length) {
+/// Writes the waiting lines to the file in one call.
+void Flush() {
+  if (!State.file || State.failed || State.used == 0) return;
+  if (std::fwrite(Buffer, 1, State.used, State.file) != State.used) {
     State.failed = true;
     State.errorNumber = errno;
   }
+  State.used = 0;
 }
 
-void Flush() {
+/// Adds whole lines (text ends with its line break) to the waiting ones.
+void Write(const char* text, size_t length) {
   if (!State.file || State.failed) return;
-  if (std::fflush(State.file) != 0) {
-    State.failed = true;
-    State.errorNumber = errno;
+  if (State.used + length > sizeof Buffer) Flush();
+  if (length > sizeof Buffer) {
+    State.failed = true;  // no line is this long; nothing of it reaches the file
+    State.errorNumber = EINVAL;
+    return;
   }
+  std::memcpy(Buffer + State.used, text, length);
+  State.used += length;
 }
 
 /// Flushes when a second of the performance counter has passed since the last flush.
@@ -67,6 +80,7 @@ bool RecorderOpen(const char* path, std::string* error) {
     *error = std::string("cannot create the recording ") + path + ": " + std::strerror(errno);
     return false;
   }
+  std::setvbuf(State.file, nullptr, _IONBF, 0);
   State.path = path;
   return true;
 }

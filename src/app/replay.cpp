@@ -46,7 +46,10 @@ bool SameMachine() {
 
 bool ReplayOpen(const char* path, std::string* error) {
   State = ReplayState{};
-  if (!LoadScript(path, &State.events, error)) return false;
+  std::string warning;
+  if (!LoadScript(path, &State.events, error, &warning)) return false;
+  if (!warning.empty()) std::fprintf(stderr, "kulo01: %s\n", warning.c_str());
+  EndRecordingAtItsLastEvent(&State.events);
   State.open = true;
   return true;
 }

@@ -9,7 +9,8 @@
 #include "platform/platform_window.h"
 
 /// Loads the recording (a kulo01-sim script) at path. False with a one-line reason in *error:
-/// "script line N: ..." for a bad line.
+/// "script line N: ..." for a bad line. A recording cut off in its last line plays to its
+/// last whole event, and one line on standard error says so.
 bool ReplayOpen(const char* path, std::string* error);
 
 /// True while a loaded recording plays.

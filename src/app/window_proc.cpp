@@ -4,35 +4,13 @@
 
 #include "app/game.h"
 #include "app/input.h"
+#include "app/keys.h"
 #include "app/main_loop.h"
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
 #include "scene/frame_render.h"
-
-namespace {
-
-uint32_t KeyBit(KeyCode key) {
-  switch (key) {
-    case KeyCode::Up:
-      return InputUp;
-    case KeyCode::Down:
-      return InputDown;
-    case KeyCode::Left:
-      return InputLeft;
-    case KeyCode::Right:
-      return InputRight;
-    case KeyCode::Shift:
-      return InputShift;
-    case KeyCode::Control:
-      return InputControl;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 bool RegisterMainWindowClass() { return PlatformRegisterWindowClass(MainWindowClass, WndProc); }
 
@@ -181,21 +159,19 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       }
       return 0;
     case MessageKind::KeyDown:
-      if (m->key == KeyCode::F1) {
-        game->OnCommand(CommandStep);
-      } else if (m->key == KeyCode::F2) {
-        game->OnCommand(CommandContinue);
-      } else if (m->key == KeyCode::Escape) {
-        game->OnCommand(CommandToggle);  // as the right button: pause, or continue when paused
-      } else if (m->key == KeyCode::F12) {
-        if (ScreenshotKeyHandler) ScreenshotKeyHandler();
-      } else {
-        InputHeld |= KeyBit(m->key);
+    case MessageKind::KeyUp: {
+      const GameKey* k = FindGameKey(m->key);
+      if (!k) return 0;
+      const bool down = m->kind == MessageKind::KeyDown;
+      if (k->action == KeyAction::Hold) {
+        InputHeld = down ? InputHeld | k->value : InputHeld & ~k->value;
+      } else if (down && k->action == KeyAction::Command) {
+        game->OnCommand(k->value);
+      } else if (down && k->action == KeyAction::Screenshot && ScreenshotKeyHandler) {
+        ScreenshotKeyHandler();
       }
       return 0;
-    case MessageKind::KeyUp:
-      InputHeld &= ~KeyBit(m->key);
-      return 0;
+    }
     case MessageKind::Command: {
       uint32_t command = m->command & 0xFFFFu;
       if (command == CommandPause || command == CommandStep || command == CommandContinue ||

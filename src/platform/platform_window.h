@@ -31,7 +31,9 @@ enum class MessageKind : uint16_t {
   Other,   ///< anything else the window system reports
 };
 
-/// The keys the game distinguishes; every other key arrives as Other.
+/// The keys the backends tell apart, named after the window system's virtual keys; every other
+/// key arrives as Other. Which of them the game acts on, and their names in recordings, is the
+/// game's key table (app/keys.h): a key of this list gains a meaning with one row there.
 enum class KeyCode : uint16_t {
   Other = 0,
   Up,
@@ -43,7 +45,26 @@ enum class KeyCode : uint16_t {
   F1,
   F2,
   Escape,
-  F12
+  F12,
+  Return,
+  Space,
+  Tab,
+  Back,  ///< backspace
+  Insert,
+  Delete,
+  Prior,  ///< page up
+  Next,   ///< page down
+  Home,
+  End,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
 };
 
 /// Kinds of Size message.

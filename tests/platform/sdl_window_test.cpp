@@ -147,7 +147,10 @@ TEST_F(SdlWindow, KeysAndMouseBecomeMessages) {
       {SimulatedKey::RightControl, KeyCode::Control},
       {SimulatedKey::F1, KeyCode::F1},
       {SimulatedKey::F2, KeyCode::F2},
-      {SimulatedKey::Space, KeyCode::Other},
+      {SimulatedKey::Space, KeyCode::Space},
+      {SimulatedKey::PageUp, KeyCode::Prior},
+      {SimulatedKey::F11, KeyCode::F11},
+      {SimulatedKey::A, KeyCode::Other},
   };
   for (const KeyCase& k : keys) {
     SdlSimulateKey(k.key, true, false);

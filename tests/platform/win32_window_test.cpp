@@ -120,7 +120,10 @@ TEST(Win32Messages, KeysStylesAndShowCommands) {
       {VK_RIGHT, KeyCode::Right},     {VK_SHIFT, KeyCode::Shift},      {VK_RSHIFT, KeyCode::Shift},
       {VK_CONTROL, KeyCode::Control}, {VK_LCONTROL, KeyCode::Control}, {VK_F1, KeyCode::F1},
       {VK_F2, KeyCode::F2},           {VK_ESCAPE, KeyCode::Escape},    {VK_F12, KeyCode::F12},
-      {VK_F3, KeyCode::Other},        {VK_SPACE, KeyCode::Other},
+      {VK_F3, KeyCode::F3},           {VK_F11, KeyCode::F11},          {VK_SPACE, KeyCode::Space},
+      {VK_RETURN, KeyCode::Return},   {VK_PRIOR, KeyCode::Prior},      {VK_NEXT, KeyCode::Next},
+      {VK_HOME, KeyCode::Home},       {VK_END, KeyCode::End},          {'A', KeyCode::Other},
+      {VK_F13, KeyCode::Other},
   };
   for (const auto& [vk, code] : keys) EXPECT_EQ(TranslateVirtualKey(vk), code) << vk;
   for (WindowStyle style : {WindowStyle::Framed, WindowStyle::Popup})

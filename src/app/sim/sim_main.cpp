@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
   }
 
   std::vector<ScriptEvent> events;
-  if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error))
+  std::string warning;
+  if (!options.scriptPath.empty() && !LoadScript(options.scriptPath, &events, &error, &warning))
     return Fail(2, error);
+  if (!warning.empty()) Fail(0, warning);
+  if (!options.ticksGiven) EndRecordingAtItsLastEvent(&events);
   const SimMachine machine = SimMachineOf(options, events);
   // A recording runs to its end unless told otherwise.
   const int64_t ticks =

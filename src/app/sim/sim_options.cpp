@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/keys.h"
 #include "platform/failure.h"
 
 std::string Shown(const std::string& text, size_t maxChars) {
@@ -135,7 +136,22 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
   return true;
 }
 
-const char* SimUsage() {
+namespace {
+
+/// The key names of the usage, folded within 80 columns under the line that introduces them.
+std::string KeyUsage() {
+  std::string text, line = std::string(29, ' ') + "KEY:";
+  for (const GameKey& k : GameKeys) {
+    if (line.size() + 1 + std::strlen(k.name) > 79) {
+      text += line + "\n";
+      line = std::string(33, ' ');
+    }
+    line += std::string(" ") + k.name;
+  }
+  return text + line + "\n";
+}
+
+std::string UsageText() {
   return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
          "                  [--desktop W H] [--size W H] [--frames DIR [--every K]]\n"
          "                  [--figures FILE]\n"
@@ -191,8 +207,8 @@ const char* SimUsage() {
          "\n"
          "  <tick> move <x> <y>        mouse move to client pixel (x, y), -32768 to 32767\n"
          "  <tick> ldown | lup | rdown | rup\n"
-         "  <tick> keydown <KEY> | keyup <KEY>\n"
-         "                             KEY: UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2\n"
+         "  <tick> keydown <KEY> | keyup <KEY>   a key down (again as it repeats) or up\n" +
+         KeyUsage() +
          "  <tick> command <number>    a window command (40001 ... 40007 or any other)\n"
          "  <tick> size <w> <h>        the client area becomes w x h (the window\n"
          "                             procedure gets the size change even when it is\n"
@@ -200,6 +216,10 @@ const char* SimUsage() {
          "  <tick> close               the window is asked to close\n"
          "  <tick> end                 the recorded game ended before this tick: the run\n"
          "                             stops here; nothing may follow\n"
+         "\n"
+         "A recording (a script with a desktop line) that lacks its end line, as a game\n"
+         "that was killed leaves it, ends after the tick of its last event (unless --ticks\n"
+         "is given); a last line cut off as it was written is left out, with a warning.\n"
          "\n"
          "Trace line after each tick:\n"
          "  {\"tick\":T,\"state\":S,\"eye\":[x,y,z],\"launcher\":[x,y,z],\n"
@@ -217,4 +237,11 @@ const char* SimUsage() {
          "Exit status: 0 after the last tick or when the game ended; 1 when start-up\n"
          "failed, a frame could not be drawn or written, or there is no usable 3D device\n"
          "for --frames; 2 for a bad command line or script line.\n";
+}
+
+}  // namespace
+
+const char* SimUsage() {
+  static const std::string usage = UsageText();
+  return usage.c_str();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/keys.h"
 #include "app/sim/sim_options.h"
 #include "platform/failure.h"
 
@@ -16,15 +17,12 @@ constexpr int64_t CoordinateMax = 32767;
 /// Sizes (desktop, client, display modes) travel as 16-bit unsigned values.
 constexpr int64_t SizeMax = 65535;
 
-struct KeyName {
-  const char* name;
-  KeyCode key;
-};
-constexpr KeyName Keys[] = {
-    {"UP", KeyCode::Up},       {"DOWN", KeyCode::Down},   {"LEFT", KeyCode::Left},
-    {"RIGHT", KeyCode::Right}, {"SHIFT", KeyCode::Shift}, {"CONTROL", KeyCode::Control},
-    {"F1", KeyCode::F1},       {"F2", KeyCode::F2},
-};
+/// The names of the keys, as the error lines list them: "(UP DOWN ...)".
+std::string KeyList() {
+  std::string list = "(";
+  for (const GameKey& k : GameKeys) list += std::string(list.size() > 1 ? " " : "") + k.name;
+  return list + ")";
+}
 
 struct ButtonName {
   const char* name;
@@ -107,6 +105,11 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     *why = "bad tick " + Quoted(f[0]);
     return false;
   }
+  if (tick > ScriptTickLast) {
+    *why = "tick " + Quoted(f[0]) + " is past the last tick a run reaches (" +
+           std::to_string(ScriptTickLast) + ")";
+    return false;
+  }
   event->tick = tick;
   if (f.size() < 2) {
     *why = "tick " + Shown(f[0], QuotedChars) + " has no event";
@@ -135,14 +138,12 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     used = 4;
   } else if (name == "keydown" || name == "keyup") {
     if (f.size() < 3) {
-      *why = Quoted(name) + " needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
+      *why = Quoted(name) + " needs a key " + KeyList();
       return false;
     }
-    const KeyName* found = nullptr;
-    for (const KeyName& k : Keys)
-      if (f[2] == k.name) found = &k;
+    const GameKey* found = FindGameKeyNamed(f[2].c_str());
     if (!found) {
-      *why = "unknown key " + Quoted(f[2]) + " (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)";
+      *why = "unknown key " + Quoted(f[2]) + " " + KeyList();
       return false;
     }
     m.kind = name == "keydown" ? MessageKind::KeyDown : MessageKind::KeyUp;
@@ -203,7 +204,8 @@ bool ParseLine(const std::vector<std::string>& fields, ScriptEvent* event, std::
 /// line last.
 struct ScriptOrder {
   int64_t lastTick = 0;
-  int32_t endLine = 0;  ///< the end line, 0 before it
+  int32_t tickEvents = 0;  ///< events so far on lastTick
+  int32_t endLine = 0;     ///< the end line, 0 before it
   bool eventSeen = false;
   bool desktopSeen = false;
   bool clientSeen = false;
@@ -243,6 +245,12 @@ bool TakeInOrder(const ScriptEvent& event, int32_t line, ScriptOrder* order, std
            std::to_string(order->lastTick) + " (ticks must not decrease)";
     return false;
   }
+  order->tickEvents = event.tick == order->lastTick ? order->tickEvents + 1 : 1;
+  if (order->tickEvents > ScriptTickEventCapacity) {
+    *why = "more than " + std::to_string(ScriptTickEventCapacity) + " events on tick " +
+           std::to_string(event.tick);
+    return false;
+  }
   order->lastTick = event.tick;
   order->eventSeen = true;
   if (event.kind == ScriptKind::End) order->endLine = line;
@@ -251,13 +259,15 @@ bool TakeInOrder(const ScriptEvent& event, int32_t line, ScriptOrder* order, std
 
 }  // namespace
 
-bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error,
+                 std::string* warning) {
   int32_t lineNumber = 0;
   ScriptOrder order;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
+    const bool whole = end != std::string::npos;
+    if (!whole) end = text.size();
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
@@ -268,6 +278,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     ScriptEvent event = {};
     std::string why;
     if (!ParseLine(fields, &event, &why) || !TakeInOrder(event, lineNumber, &order, &why)) {
+      if (!whole && order.desktopSeen) {
+        // The last line of a recording that was cut off as it was written: the game ran to the
+        // last whole event.
+        if (warning)
+          *warning = "script line " + std::to_string(lineNumber) +
+                     " is cut off; the run goes to the last whole event";
+        break;
+      }
       *error = "script line " + std::to_string(lineNumber) + ": " + why;
       return false;
     }
@@ -277,7 +295,23 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
   return true;
 }
 
-bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
+void EndRecordingAtItsLastEvent(std::vector<ScriptEvent>* events) {
+  bool recording = false;
+  int64_t last = -1;
+  for (const ScriptEvent& e : *events) {
+    if (e.kind == ScriptKind::End) return;
+    if (e.kind == ScriptKind::Desktop) recording = true;
+    if (e.kind == ScriptKind::Message) last = e.tick;
+  }
+  if (!recording) return;
+  ScriptEvent end = {};
+  end.tick = last + 1;
+  end.kind = ScriptKind::End;
+  events->push_back(end);
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error,
+                std::string* warning) {
   const std::string shown = Shown(path, ShownPathChars);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
@@ -320,7 +354,7 @@ bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::
     *error = "cannot read the script " + shown;
     return false;
   }
-  return ParseScript(text, events, error);
+  return ParseScript(text, events, error, warning);
 }
 
 int32_t FormatScriptMessage(int64_t tick, const Message& m, char* out, int32_t capacity) {
@@ -339,12 +373,10 @@ int32_t FormatScriptMessage(int64_t tick, const Message& m, char* out, int32_t c
     }
     case MessageKind::KeyDown:
     case MessageKind::KeyUp: {
-      const char* key = nullptr;
-      for (const KeyName& k : Keys)
-        if (k.key == m.key) key = k.name;
+      const GameKey* key = FindGameKey(m.key);
       if (!key) return 0;
       n = std::snprintf(out, room, "%lld %s %s\n", t,
-                        m.kind == MessageKind::KeyDown ? "keydown" : "keyup", key);
+                        m.kind == MessageKind::KeyDown ? "keydown" : "keyup", key->name);
       break;
     }
     case MessageKind::Command:

@@ -13,6 +13,13 @@
 inline constexpr size_t ScriptLineCapacity = 4096;
 /// Largest script, in bytes.
 inline constexpr size_t ScriptSizeCapacity = size_t{16} << 20;
+/// The last tick a script line may name: a run counts its ticks in 32 bits, and the end line
+/// of a game that ended here still has a tick to stand before.
+inline constexpr int64_t ScriptTickLast = INT32_MAX - 1;
+/// Most events on one tick. A tick of a recorded game gets the input of at most the time its
+/// game waited between two ticks (10 seconds of a mouse at 1000 reports a second); more are
+/// refused, so that a replay never spends long between two ticks.
+inline constexpr int32_t ScriptTickEventCapacity = 10000;
 
 /// What a script line says.
 enum class ScriptKind : uint8_t {
@@ -42,9 +49,18 @@ inline constexpr int32_t ScriptModeCapacity = 64;
 int32_t FormatScriptMessage(int64_t tick, const Message& message, char* out, int32_t capacity);
 
 /// Parses a whole script. False with "script line N: reason" in *error at the first bad
-/// line; the events of the good lines before it are in *events.
-bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+/// line; the events of the good lines before it are in *events. A bad last line without its
+/// line break (a recording cut off as it was written) is left out, with a one-line note in
+/// *warning (when given).
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error,
+                 std::string* warning = nullptr);
+
+/// A recording (a script with a desktop line, as every recording starts) without its end line,
+/// as a game that was killed leaves it, gets one after the tick of its last event (at tick 0
+/// when it has none). Other scripts stay as they are.
+void EndRecordingAtItsLastEvent(std::vector<ScriptEvent>* events);
 
 /// Reads and parses the script file at path, line by line within ScriptLineCapacity and
-/// ScriptSizeCapacity. False with a one-line reason in *error.
-bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
+/// ScriptSizeCapacity. False with a one-line reason in *error; *warning as ParseScript.
+bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error,
+                std::string* warning = nullptr);

@@ -8,8 +8,10 @@
 
 namespace {
 
-/// A hang-up ends the game as a termination request does: SDL turns that into a quit.
-void OnHangUp(int) { raise(SIGTERM); }
+/// A hang-up or a quit from the keyboard (Ctrl-\) ends the game as a termination request
+/// does: SDL turns that into a quit, and the game ends cleanly (a recording gets its last
+/// lines and its end).
+void OnEndSignal(int) { raise(SIGTERM); }
 
 }  // namespace
 
@@ -49,10 +51,13 @@ bool SdlEnsureVideo() {
     }
     return false;
   }
-  // A hang-up that nobody asked to ignore (as nohup does) ends the game cleanly.
-  struct sigaction hangUp = {};
-  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL)
-    std::signal(SIGHUP, OnHangUp);
+  // A hang-up or a quit that nobody asked to ignore (as nohup does) ends the game cleanly.
+  const int endSignals[] = {SIGHUP, SIGQUIT};
+  for (int sig : endSignals) {
+    struct sigaction current = {};
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      std::signal(sig, OnEndSignal);
+  }
   // Key presses are all the game reads from the keyboard; no text events.
   SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
   SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);

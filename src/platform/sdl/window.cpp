@@ -153,6 +153,45 @@ KeyCode TranslateKey(SDL_Keycode key) {
       return KeyCode::F12;
     case SDLK_ESCAPE:
       return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+      return KeyCode::Back;
+    case SDLK_INSERT:
+      return KeyCode::Insert;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_PAGEUP:
+      return KeyCode::Prior;
+    case SDLK_PAGEDOWN:
+      return KeyCode::Next;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_F3:
+      return KeyCode::F3;
+    case SDLK_F4:
+      return KeyCode::F4;
+    case SDLK_F5:
+      return KeyCode::F5;
+    case SDLK_F6:
+      return KeyCode::F6;
+    case SDLK_F7:
+      return KeyCode::F7;
+    case SDLK_F8:
+      return KeyCode::F8;
+    case SDLK_F9:
+      return KeyCode::F9;
+    case SDLK_F10:
+      return KeyCode::F10;
+    case SDLK_F11:
+      return KeyCode::F11;
     default:
       return KeyCode::Other;
   }

@@ -24,6 +24,8 @@ Delivery Mouse(MessageKind kind, LPARAM lParam, Message* out) {
 
 }  // namespace
 
+static_assert(static_cast<int>(KeyCode::F11) - static_cast<int>(KeyCode::F3) == VK_F11 - VK_F3);
+
 KeyCode TranslateVirtualKey(WPARAM virtualKey) {
   switch (virtualKey) {
     case VK_UP:
@@ -50,7 +52,30 @@ KeyCode TranslateVirtualKey(WPARAM virtualKey) {
       return KeyCode::Escape;
     case VK_F12:
       return KeyCode::F12;
+    case VK_RETURN:
+      return KeyCode::Return;
+    case VK_SPACE:
+      return KeyCode::Space;
+    case VK_TAB:
+      return KeyCode::Tab;
+    case VK_BACK:
+      return KeyCode::Back;
+    case VK_INSERT:
+      return KeyCode::Insert;
+    case VK_DELETE:
+      return KeyCode::Delete;
+    case VK_PRIOR:
+      return KeyCode::Prior;
+    case VK_NEXT:
+      return KeyCode::Next;
+    case VK_HOME:
+      return KeyCode::Home;
+    case VK_END:
+      return KeyCode::End;
     default:
+      // F3 to F11 are consecutive virtual keys, as are our codes for them.
+      if (virtualKey >= VK_F3 && virtualKey <= VK_F11)
+        return static_cast<KeyCode>(static_cast<uint16_t>(KeyCode::F3) + (virtualKey - VK_F3));
       return KeyCode::Other;
   }
 }

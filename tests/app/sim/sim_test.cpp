@@ -77,10 +77,11 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       {"-1 ldown\n", "script line 1: bad tick '-1'"},
       {"99999999999999999999 ldown\n", "script line 1: bad tick '99999999999999999999'"},
       {"5\n", "script line 1: tick 5 has no event"},
-      {"1 keydown SPACE\n",
-       "script line 1: unknown key 'SPACE' (UP DOWN LEFT RIGHT SHIFT "
-       "CONTROL F1 F2)"},
-      {"1 keyup\n", "script line 1: 'keyup' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2)"},
+      {"1 keydown Q\n",
+       "script line 1: unknown key 'Q' (UP DOWN LEFT RIGHT SHIFT "
+       "CONTROL F1 F2 ESCAPE F12)"},
+      {"1 keyup\n",
+       "script line 1: 'keyup' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12)"},
       {"1 move 10\n", "script line 1: 'move' needs x and y"},
       {"1 move 10 4e2\n",
        "script line 1: bad coordinate '4e2' (a whole number from -32768 to "
@@ -113,7 +114,7 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
       {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
        "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
-       "LEFT RIGHT SHIFT CONTROL F1 F2)"},
+       "LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12)"},
       {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;

@@ -44,8 +44,14 @@ SDL_Keycode KeycodeOf(SimulatedKey key) {
       return SDLK_F1;
     case SimulatedKey::F2:
       return SDLK_F2;
-    default:
+    case SimulatedKey::Space:
       return SDLK_SPACE;
+    case SimulatedKey::PageUp:
+      return SDLK_PAGEUP;
+    case SimulatedKey::F11:
+      return SDLK_F11;
+    default:
+      return SDLK_a;
   }
 }
 

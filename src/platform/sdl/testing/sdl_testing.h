@@ -7,7 +7,7 @@
 struct PlatformDevice;
 struct PlatformSurface;
 
-/// Keys the tests can press: the ones the game knows and one it does not.
+/// Keys the tests can press: some the backend tells apart and one it does not (A).
 enum class SimulatedKey : uint8_t {
   Up,
   Down,
@@ -19,7 +19,10 @@ enum class SimulatedKey : uint8_t {
   RightControl,
   F1,
   F2,
-  Space
+  Space,
+  PageUp,
+  F11,
+  A
 };
 
 /// Mouse buttons the tests can press: left, right and one the game does not know.
