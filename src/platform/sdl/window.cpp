@@ -192,6 +192,20 @@ KeyCode TranslateKey(SDL_Keycode key) {
       return KeyCode::F10;
     case SDLK_F11:
       return KeyCode::F11;
+    case SDLK_MINUS:
+      return KeyCode::OemMinus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+      return KeyCode::OemPlus;
+    case SDLK_KP_MINUS:
+      return KeyCode::Subtract;
+    case SDLK_KP_PLUS:
+      return KeyCode::Add;
+    case SDLK_m:
+      return KeyCode::M;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return KeyCode::Menu;
     default:
       return KeyCode::Other;
   }
