@@ -139,6 +139,11 @@ class Session:
         env.update(test_home(self.tmp), DISPLAY=":" + number.decode().strip(),
                    ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
         self.env = env
+        # A settings file of nothing but a comment: the game starts as on a fresh machine but
+        # for the first start's line of controls, which only the case about it wants.
+        os.makedirs(os.path.dirname(self.settings_path()), exist_ok=True)
+        with open(self.settings_path(), "w") as f:
+            f.write("# no settings yet\n")
         wait_for("the X server", lambda: subprocess.run(
             ["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL).returncode == 0)
@@ -148,6 +153,9 @@ class Session:
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check_status=False))
+
+    def settings_path(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "kulo01", "settings")
 
     def game(self, *args, env=None):
         return Game(self, list(args), env or {})
@@ -474,6 +482,90 @@ def case_settings_remembered(s):
     check(fourth.geometry()[2:] == (640, 480), "damaged settings: the first-run size")
 
 
+CAPTION_RECT = (24, 400, 160, 442)  # "Kulo01" and "Release"
+RATE_RECT = (500, 8, 632, 30)  # the frame-rate text
+HINT_RECT = (40, 370, 600, 390)  # the first start's line of controls
+
+
+def case_overlays_key(s):
+    g = s.game()
+    g.move(320, 240)
+    time.sleep(1.5)  # the frame rate is shown from the first second on
+    shown = g.steady("the caption", CAPTION_RECT)
+    g.key("F3")
+    g.wait_picture("the caption to go", CAPTION_RECT, shown)
+    hidden = g.shot()
+    check(changed(hidden, shown, RATE_RECT) > 20, "the frame rate goes with the caption")
+    check(changed(hidden, shown, (32, 456, 608, 474)) > 20, "the profiler bars go too")
+    check(changed(hidden, shown, (200, 100, 440, 300)) <= 2, "the scene stays as it was")
+    g.key("F3")
+    g.wait_still("the caption again", CAPTION_RECT, shown, most=8)
+    g.key("F3")
+    g.wait_picture("the caption to go again", CAPTION_RECT, shown)
+    pause(g, "escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+    with open(s.settings_path()) as f:
+        text = f.read()
+    check("overlays 0" in text, "the hidden overlays are kept: " + text)
+    again = s.game()
+    time.sleep(1.5)
+    check(changed(again.shot(), shown, CAPTION_RECT) > 20, "the overlays stay hidden")
+    again.key("F3")
+    again.wait_still("the caption on the next start", CAPTION_RECT, shown, most=8)
+
+
+def case_first_start_hint(s):
+    os.remove(s.settings_path())
+    g = s.game()
+    g.move(320, 240)
+    with_hint = g.steady("the first start's line", HINT_RECT)
+    g.click(320, 240)  # the first click takes it away
+    g.wait_picture("the line to go", HINT_RECT, with_hint, least=100)
+    cleared = g.shot()
+    run(["wmctrl", "-i", "-c", g.wid], s.env)
+    check(g.wait_exit() == 0, "closing the window ends with status 0")
+    check(os.path.exists(s.settings_path()), "the settings are written")
+    again = s.game()
+    again.move(320, 240)
+    time.sleep(1.0)
+    check(changed(again.shot(), cleared, HINT_RECT) <= 20, "no line on the second start")
+    run(["wmctrl", "-i", "-c", again.wid], s.env)
+    check(again.wait_exit() == 0, "closing the window ends with status 0")
+
+
+def case_menu_by_keys(s):
+    g = s.game()
+    g.move(600, 300)  # away from the menu
+    g.focus()
+    pause(g, "escape")
+    still = g.steady("the paused game", (0, 0, 640, 480))
+    g.key("Down")  # Continue is hot; the camera keeps still
+    g.key("Down")  # End game
+    time.sleep(0.5)
+    check(changed(g.shot(), still, (260, 130, 640, 440)) <= 2, "the camera keeps still")
+    g.key("Return")
+    check(g.wait_exit() == 0, "End game from the keys ends with status 0")
+    again = s.game()
+    again.move(600, 300)
+    pause(again, "escape")
+    for name in ("End", "Return", "Next", "Prior", "Home", "Escape", "Up", "space"):
+        again.key(name)  # to "Display mode", open the list, scroll it, close it, to Continue
+    again.wait_picture("the menu to close", MENU_RECT, still, least=5)
+
+
+def case_full_screen_keys(s):
+    g = s.game()
+    start = settle(g)
+    for key in ("F11", "alt+Return"):
+        g.key(key)
+        wait_for("full screen on " + key, lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+        g.wait_drawn()
+        g.key(key)
+        wait_for("a window again on " + key, lambda: g.geometry()[2:] == (640, 480))
+        check(settle(g) == start, "back at %s after %s, not %s" % (start, key, g.geometry()))
+
+
 def case_display_named(s):
     number = 900
     while os.path.exists("/tmp/.X11-unix/X%d" % number):
@@ -497,6 +589,10 @@ CASES = {
     "full_screen_place": (case_full_screen_keeps_the_place, True),
     "settings": (case_settings_remembered, True),
     "display_named": (case_display_named, False),
+    "overlays_key": (case_overlays_key, False),
+    "first_start_hint": (case_first_start_hint, True),
+    "menu_by_keys": (case_menu_by_keys, False),
+    "full_screen_keys": (case_full_screen_keys, True),
 }
 
 
