@@ -63,17 +63,18 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       const int32_t min[] = {-MaxPosition, -MaxPosition, MinSide, MinSide};
       const int32_t max[] = {MaxPosition, MaxPosition, MaxSide, MaxSide};
       ok = s.hasWindow = ReadNumbers(line, fields, 4, min, max);
+    } else if (key == "maximised") {
+      ok = s.maximised = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
     } else if (key == "fullscreen") {
       int32_t* fields[] = {&s.modeWidth, &s.modeHeight, &s.modeBits};
       const int32_t min[] = {MinSide, MinSide, 8};
       const int32_t max[] = {MaxSide, MaxSide, 32};
       ok = s.fullScreen = ReadNumbers(line, fields, 3, min, max);
-    } else if (key == "overlays" || key == "mute") {
-      int32_t on = 0;
-      int32_t* fields[] = {&on};
-      const int32_t min[] = {0}, max[] = {1};
-      ok = ReadNumbers(line, fields, 1, min, max);
-      (key == "overlays" ? s.overlaysShown : s.muted) = on != 0;
+    } else if (key == "overlays-hidden") {
+      ok = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
+      s.overlaysShown = !ok;
+    } else if (key == "muted") {
+      ok = s.muted = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
     } else if (key == "volume") {
       int32_t* fields[] = {&s.volume};
       const int32_t min[] = {0}, max[] = {MasterVolumeSteps};
@@ -97,14 +98,15 @@ std::string FormatSettings(const GameSettings& s) {
     text += "window " + std::to_string(s.windowX) + " " + std::to_string(s.windowY) + " " +
             std::to_string(s.windowWidth) + " " + std::to_string(s.windowHeight) + "\n";
   }
+  if (s.maximised) text += "maximised\n";
   if (s.fullScreen) {
     text += "fullscreen " + std::to_string(s.modeWidth) + " " + std::to_string(s.modeHeight) + " " +
             std::to_string(s.modeBits) + "\n";
   }
   // The player's choices, written only where they differ from the first start's.
-  if (!s.overlaysShown) text += "overlays 0\n";
+  if (!s.overlaysShown) text += "overlays-hidden\n";
   if (s.volume != MasterVolumeSteps) text += "volume " + std::to_string(s.volume) + "\n";
-  if (s.muted) text += "mute 1\n";
+  if (s.muted) text += "muted\n";
   return text;
 }
 
@@ -152,6 +154,7 @@ GameSettings SettingsFromContext(const CD3DContext& c) {
   s.hasWindow = true;
   s.windowX = c.WindowX;
   s.windowY = c.WindowY;
+  s.maximised = c.WindowMaximised != 0;
   if (c.Kind == WindowKindFullScreen) {
     s.windowWidth = c.WindowedWidth;
     s.windowHeight = c.WindowedHeight;
@@ -191,6 +194,8 @@ void ApplySettings(const GameSettings& s) {
     if (onScreen || s.windowWidth != context->Width || s.windowHeight != context->Height)
       context->TrySetMode(s.windowWidth, s.windowHeight, -1, WindowKindWindowed);
   }
+  if (s.maximised && context->Kind == WindowKindWindowed)
+    context->WindowMaximised = 1;  // the way back from full screen maximises it
   if (s.fullScreen) {
     for (int32_t i = 0; i < context->ModeCount(); ++i) {
       const DisplayMode* mode = context->GetMode(i);
@@ -201,4 +206,5 @@ void ApplySettings(const GameSettings& s) {
       }
     }
   }
+  if (s.maximised && context->Kind == WindowKindWindowed) PlatformMaximiseWindow(context->Window);
 }

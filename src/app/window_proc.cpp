@@ -220,8 +220,12 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       }
       HaltFlags &= ~HaltMinimised;
       PlatformDefWindowProc(window, m);
-      if (context->IsReady() && context->Kind == WindowKindWindowed)
+      if (context->IsReady() && context->Kind == WindowKindWindowed) {
+        // Only the player's own changes count: a mode switch's placement comes while the
+        // context is not ready, and full screen keeps what the window was.
+        context->WindowMaximised = m->sizeKind == SizeMaximized ? 1 : 0;
         context->TrySetMode(m->width, m->height, -1, 0);
+      }
       return 0;
     case MessageKind::Paint:
       if (context->IsReady()) {

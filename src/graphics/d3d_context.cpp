@@ -71,6 +71,7 @@ CD3DContext::CD3DContext()
       WindowedWidth(0),
       WindowedHeight(0),
       WindowedBitsPerPixel(32),
+      WindowMaximised(0),
       SlotsUsed(0),
       GroupHead(-1),
       SlotTable{},

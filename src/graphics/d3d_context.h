@@ -114,7 +114,9 @@ class CD3DContext {
   /// Takes the first depth format with depth and at least 8 stencil bits (enumeration
   /// callback; result is a PixelFormat).
   static int32_t DepthFormatCallback(const PixelFormat* format, void* result);
-  /// Rebuilds surfaces and device for a size, depth (-1 keeps) and kind (0 keeps).
+  /// Rebuilds surfaces and device for a size, depth (-1 keeps) and kind (0 keeps). Leaving a
+  /// window for full screen makes the window's size the windowed entry's; coming back to a
+  /// window that was maximised maximises it again.
   bool SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
   /// SetMode, falling back to the previous mode when it fails.
   bool TrySetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
@@ -186,11 +188,14 @@ class CD3DContext {
   int32_t Width, Height;            ///< back-buffer size; in a window also the client size
   int32_t WindowX, WindowY;         ///< remembered position of the window
   int32_t BitsPerPixel;             ///< colour depth for full screen
-  int32_t WindowedWidth, WindowedHeight, WindowedBitsPerPixel;  ///< the windowed entry
-  FrameClock Clock;                                             ///< the tick clock
-  std::vector<DisplayMode> Modes;                ///< the display-mode list; entry 0 is the window
-  int32_t SlotsUsed;                             ///< slots 0 to SlotsUsed - 1 are in use
-  int32_t GroupHead;                             ///< the newest group, -1 when none
+  /// The windowed entry: the window's size when full screen was last entered from it (the
+  /// first-run size before), to which the entry returns.
+  int32_t WindowedWidth, WindowedHeight, WindowedBitsPerPixel;
+  int32_t WindowMaximised;         ///< 1 while the window is maximised (kept through full screen)
+  FrameClock Clock;                ///< the tick clock
+  std::vector<DisplayMode> Modes;  ///< the display-mode list; entry 0 is the window
+  int32_t SlotsUsed;               ///< slots 0 to SlotsUsed - 1 are in use
+  int32_t GroupHead;               ///< the newest group, -1 when none
   TextureSlot SlotTable[TextureSlotCapacity];    ///< the slots
   TextureGroup GroupPool[TextureGroupCapacity];  ///< the group records
 };

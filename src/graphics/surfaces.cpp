@@ -143,6 +143,16 @@ bool CD3DContext::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, i
   ReleaseDevice();
   ReleaseSurfaces();
 
+  const int32_t oldKind = Kind;
+  if (kind == WindowKindFullScreen && Kind == WindowKindWindowed && Width > 0 && Height > 0) {
+    // The window the player had is where the windowed entry goes back to, and what it reads.
+    WindowedWidth = Width;
+    WindowedHeight = Height;
+    if (!Modes.empty()) {
+      Modes[0].Width = static_cast<int16_t>(Width);
+      Modes[0].Height = static_cast<int16_t>(Height);
+    }
+  }
   Width = width;
   Height = height;
   if (bitsPerPixel != -1) BitsPerPixel = bitsPerPixel;
@@ -158,6 +168,7 @@ bool CD3DContext::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, i
       PlatformAdjustWindowRect(WindowStyle::Framed, &rect);
       PlatformSetWindowPos(Window, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, false);
+      if (oldKind == WindowKindFullScreen && WindowMaximised) PlatformMaximiseWindow(Window);
     }
   }
 

@@ -28,6 +28,9 @@ void PlatformBinaryStandardOutput();
 /// True when path names an existing regular file.
 bool PlatformFileExists(const char* path);
 
+/// True when anything has the name path: a file, a folder, a link (even one to nothing), a FIFO.
+bool PlatformNameTaken(const char* path);
+
 /// True when path names an existing folder.
 bool PlatformFolderExists(const char* path);
 

@@ -155,6 +155,10 @@ void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y);
 /// Shows the window (the show command is the platform's; 0 means the default).
 void PlatformShowWindow(PlatformWindow* window, int32_t showCommand);
 
+/// Maximises the framed window as the window system does (a Size message of SizeMaximized
+/// follows once it is).
+void PlatformMaximiseWindow(PlatformWindow* window);
+
 /// Mouse capture: while held, mouse messages arrive for moves outside the client area too.
 void PlatformSetCapture(PlatformWindow* window);
 void PlatformReleaseCapture();

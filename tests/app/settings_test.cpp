@@ -7,6 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "app/screenshot.h"
 #include "app_fixture.h"
 #include "platform/headless/headless_device.h"
@@ -35,6 +41,12 @@ GameSettings WindowAt(int32_t x, int32_t y, int32_t width, int32_t height) {
   return s;
 }
 
+/// Hands every queued message to the window procedure.
+void RunPendingMessages() {
+  Message m = {};
+  while (PlatformPeekMessage(&m)) PlatformDispatchMessage(&m);
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -51,10 +63,14 @@ TEST(Settings, FileAndPictureFolders) {
   auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
   auto none = [](const char*) { return false; };
   auto all = [](const char*) { return true; };
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", all), "/pics");
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u", only), "/home/u/Pictures");
-  EXPECT_EQ(ScreenshotFolder(nullptr, "/home/u", none), ".");
-  EXPECT_EQ(ScreenshotFolder("", nullptr, all), ".");
+  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u/Bilder", "/home/u", all), "/pics");
+  EXPECT_EQ(ScreenshotFolder("", "/home/u/Bilder", "/home/u", all), "/home/u/Bilder");
+  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u/Bilder", "/home/u", only), "/home/u/Pictures");
+  EXPECT_EQ(ScreenshotFolder(nullptr, "", "/home/u", none), ".");
+  EXPECT_EQ(ScreenshotFolder("", "", nullptr, all), ".");
+  EXPECT_EQ(UserDirsPath("/x/cfg", "/home/u"), "/x/cfg/user-dirs.dirs");
+  EXPECT_EQ(UserDirsPath("relative", "/home/u"), "/home/u/.config/user-dirs.dirs");
+  EXPECT_EQ(UserDirsPath(nullptr, nullptr), "");
 
   std::tm when = {};
   when.tm_year = 2024 - 1900;
@@ -68,6 +84,33 @@ TEST(Settings, FileAndPictureFolders) {
   taken = 2;  // two pictures in this second already
   auto twoTaken = [](const char*) { return taken-- > 0; };
   EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), "/p/kulo01-20240307-090503-3.png");
+}
+
+TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
+  struct Case {
+    const char* text;
+    const char* home;
+    const char* pictures;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u", "/home/u/Bilder"},
+      {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "  XDG_PICTURES_DIR = \"/srv/pics\"\n",
+       "/home/u", "/srv/pics"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/u", "/home/u/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/u",
+       "/home/u/B"},  // the last line counts
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\r\n", "/home/u", "/home/u/A"},
+      {"#XDG_PICTURES_DIR=\"$HOME/A\"\n", "/home/u", ""},
+      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},         // not quoted
+      {"XDG_PICTURES_DIR=\"relative/A\"\n", "/home/u", ""},  // neither $HOME nor absolute
+      {"XDG_PICTURES_DIR=\"$HOMEX/A\"\n", "/home/u", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/A\n", "/home/u", ""},  // unclosed
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\n", nullptr, ""},
+      {"XDG_PICTURES_DIRS=\"/a\"\nXDG_MUSIC_DIR=\"/b\"\n", "/home/u", ""},
+      {"", "/home/u", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
@@ -84,6 +127,12 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   EXPECT_EQ(back.windowHeight, 600);
   EXPECT_EQ(back.modeWidth, 1024);
   EXPECT_EQ(back.modeBits, 32);
+  EXPECT_FALSE(back.maximised);
+  s.maximised = true;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &back, &error)) << error;
+  EXPECT_TRUE(back.maximised && back.fullScreen);
+  EXPECT_EQ(back.windowWidth, 800);
+  // A file from before the maximised line reads as it did.
   ASSERT_TRUE(
       ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
   EXPECT_TRUE(back.hasWindow);
@@ -98,12 +147,13 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   back.volume = 0;
   back.muted = true;
   const std::string chosen = FormatSettings(back);
-  EXPECT_NE(chosen.find("\noverlays 0\nvolume 0\nmute 1\n"), std::string::npos) << chosen;
+  EXPECT_NE(chosen.find("\noverlays-hidden\nvolume 0\nmuted\n"), std::string::npos) << chosen;
   GameSettings again;
   ASSERT_TRUE(ParseSettings(chosen, &again, &error)) << error;
   EXPECT_FALSE(again.overlaysShown);
   EXPECT_EQ(again.volume, 0);
   EXPECT_TRUE(again.muted);
+  EXPECT_FALSE(back.maximised);
 
   const struct {
     const char* text;
@@ -116,8 +166,9 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
       {"speed 3\n", "line 1: 'speed 3' is not a setting"},
       {"volume 11\n", "line 1: 'volume 11' is not a setting"},
-      {"overlays 2\n", "line 1: 'overlays 2' is not a setting"},
-      {"mute\n", "line 1: 'mute' is not a setting"},
+      {"overlays-hidden 1\n", "line 1: 'overlays-hidden 1' is not a setting"},
+      {"muted yes\n", "line 1: 'muted yes' is not a setting"},
+      {"maximised 1\n", "line 1: 'maximised 1' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
@@ -160,6 +211,58 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   EXPECT_EQ(Read(path), std::string(5000, '#')) << "a failed save leaves other files alone";
   fs::remove_all(dir);
 }
+
+#if !defined(_WIN32)
+TEST(Settings, GamesEndingTogetherAndPlantedNamesLeaveAWholeFile) {
+  fs::path dir = Scratch("race");
+  const std::string path = (dir / "settings").string();
+  // Two games saving at the same moment, many times over: each write has its own temporary
+  // file, so every file that takes the name is whole.
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      std::string error;
+      GameSettings mine = WindowAt(10 + w, 10 + w, 640 + 160 * w, 480 + 120 * w);
+      for (int i = 0; i < 200; ++i)
+        if (!SaveSettings(path, mine, &error)) _exit(1);
+      _exit(0);
+    }
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string note;
+  GameSettings loaded = LoadSettings(path, &note);
+  EXPECT_EQ(note, "");
+  EXPECT_TRUE(loaded.windowWidth == 640 || loaded.windowWidth == 800) << Read(path);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) files += entry.path() != path;
+  EXPECT_EQ(files, 0) << "no temporary file is left";
+
+  // A link planted under the old temporary name redirects nothing; a FIFO there holds nothing.
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, path + ".new");
+  std::string error;
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 320, 240), &error)) << error;
+  EXPECT_EQ(Read(victim), "keep");
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 320);
+  fs::remove(path + ".new");
+  ASSERT_EQ(mkfifo((path + ".new").c_str(), 0600), 0);
+  ASSERT_TRUE(SaveSettings(path, WindowAt(1, 2, 400, 300), &error)) << error;
+  EXPECT_EQ(LoadSettings(path, &note).windowWidth, 400);
+  // And a FIFO in place of the file itself is not read (nor waited on).
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadSettings(path, &note).hasWindow);
+  EXPECT_NE(note, "");
+  fs::remove_all(dir);
+}
+#endif
 
 class SettingsGameTest : public AppTest {
  protected:
@@ -232,8 +335,8 @@ TEST_F(SettingsGameTest, TheFullScreenKeySwitchesToTheDesktopsModeAndBack) {
   EXPECT_EQ(context->BitsPerPixel, 32);
   ASSERT_TRUE(ToggleFullScreen());
   EXPECT_EQ(context->Kind, WindowKindWindowed);
-  EXPECT_EQ(context->Width, context->WindowedWidth) << "the menu's windowed entry";
-  EXPECT_EQ(context->Height, context->WindowedHeight);
+  EXPECT_EQ(context->Width, 800) << "the window the player had";
+  EXPECT_EQ(context->Height, 600);
   EXPECT_EQ(context->WindowX, 100);
 }
 
@@ -247,6 +350,61 @@ TEST_F(SettingsGameTest, TheOverlaysVolumeAndMuteComeBackAndAreKept) {
   EXPECT_EQ(GetSoundSystem()->masterVolume, 4);
   EXPECT_TRUE(GetSoundSystem()->muted);
   EXPECT_EQ(FormatSettings(SettingsFromContext(*GetD3DContext())), FormatSettings(s));
+}
+
+// Full screen and back: the windowed entry is the window the player had (its size, its place,
+// maximised or not), the list says that size, and that is what is remembered.
+TEST_F(SettingsGameTest, FullScreenAndBackReturnsToTheWindowThePlayerHad) {
+  CD3DContext* context = GetD3DContext();
+  ApplySettings(WindowAt(100, 50, 800, 600));
+  ASSERT_EQ(context->GetMode(0)->Width, 640) << "a window not yet in full screen keeps the entry";
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  const DisplayMode* entry = context->GetMode(0);
+  EXPECT_EQ(entry->Width, 800);
+  EXPECT_EQ(entry->Height, 600);
+  GameSettings kept = SettingsFromContext(*context);
+  EXPECT_EQ(kept.windowWidth, 800);
+  EXPECT_EQ(kept.windowX, 100);
+  ASSERT_TRUE(ApplyDisplayMode(entry->Width, entry->Height, entry->BitsPerPixel, entry->Kind));
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, 800);
+  EXPECT_EQ(context->Height, 600);
+  EXPECT_EQ(context->WindowX, 100);
+  EXPECT_EQ(context->WindowY, 50);
+  EXPECT_FALSE(SettingsFromContext(*context).maximised);
+
+  // A maximised window: remembered so, through full screen, and maximised again on the way
+  // back; the settings say so and a start from them maximises it.
+  PlatformMaximiseWindow(context->Window);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  const int32_t maxW = context->Width, maxH = context->Height;
+  EXPECT_GT(maxW, 800);
+  EXPECT_TRUE(SettingsFromContext(*context).maximised);
+  ASSERT_TRUE(ApplyDisplayMode(1024, 768, 32, WindowKindFullScreen));
+  EXPECT_EQ(context->GetMode(0)->Width, maxW);
+  kept = SettingsFromContext(*context);
+  EXPECT_TRUE(kept.maximised && kept.fullScreen);
+  ASSERT_TRUE(ApplyDisplayMode(maxW, maxH, 32, WindowKindWindowed));
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
+
+  // A plain resize ends the maximised state.
+  ApplySettings(WindowAt(100, 50, 640, 480));
+  Message size = {};
+  size.kind = MessageKind::Size;
+  size.sizeKind = SizeRestored;
+  size.width = 640;
+  size.height = 480;
+  PlatformSendMessage(context->Window, &size);
+  EXPECT_EQ(context->WindowMaximised, 0);
+  GameSettings s = WindowAt(100, 50, 640, 480);
+  s.maximised = true;
+  ApplySettings(s);
+  RunPendingMessages();
+  EXPECT_EQ(context->WindowMaximised, 1);
+  EXPECT_EQ(context->Width, maxW);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ import argparse
 import os
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -482,6 +483,98 @@ def case_settings_remembered(s):
     check(fourth.geometry()[2:] == (640, 480), "damaged settings: the first-run size")
 
 
+def end_game(g):
+    pause(g, "escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+
+
+def settings_text(s):
+    with open(os.path.join(s.env["XDG_CONFIG_HOME"], "kulo01", "settings")) as f:
+        return f.read()
+
+
+def case_full_screen_keeps_the_size(s):
+    g = s.game()
+    g.xdo("windowsize", g.wid, "800", "600")
+    wait_for("800x600", lambda: g.geometry()[2:] == (800, 600))
+    g.xdo("windowmove", g.wid, "40", "30")
+    placed = settle(g)
+    pause(g, "escape")
+    open_mode_list(g)
+    g.click(*at(g, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    g.wait_drawn()
+    g.click(*at(g, WINDOW_ROW))  # the windowed entry: the window the player had
+    wait_for("800x600 again", lambda: g.geometry()[2:] == (800, 600))
+    check(settle(g) == placed, "back at %s after full screen, not %s" % (placed, g.geometry()))
+    resume(g)
+    end_game(g)
+    text = settings_text(s)
+    check("window %d %d 800 600\n" % placed[:2] in text, "the window is kept: " + text)
+    check("fullscreen" not in text and "maximised" not in text, "a plain window: " + text)
+
+
+def maximised(g):
+    return "_NET_WM_STATE_MAXIMIZED_HORZ" in run(["xprop", "-id", g.wid, "_NET_WM_STATE"],
+                                                 g.env, check_status=False)
+
+
+def case_maximised_kept(s):
+    g = s.game()
+    run(["wmctrl", "-i", "-r", g.wid, "-b", "add,maximized_vert,maximized_horz"], s.env)
+    wait_for("the window maximised", lambda: maximised(g) and g.geometry()[2] > 640)
+    big = settle(g)
+    g.wait_drawn()
+    pause(g, "escape")
+    open_mode_list(g)
+    g.click(*at(g, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    g.wait_drawn()
+    g.click(*at(g, WINDOW_ROW))
+    wait_for("maximised again", lambda: maximised(g) and g.geometry()[2:] == big[2:])
+    check(settle(g) == big, "back at %s after full screen, not %s" % (big, g.geometry()))
+    resume(g)
+    end_game(g)
+    text = settings_text(s)
+    check("\nmaximised\n" in text, "the settings keep the maximised window: " + text)
+    again = s.game()
+    wait_for("maximised at start", lambda: maximised(again))
+    check(settle(again) == big, "maximised at %s, not %s" % (big, again.geometry()))
+
+
+def case_special_files(s):
+    # A FIFO in place of the window's icon cannot hold the start.
+    data = os.path.join(s.tmp, "data")
+    shutil.copytree(os.path.join(os.path.dirname(s.game_path), "data"), data)
+    os.remove(os.path.join(data, "kulo01.png"))
+    os.mkfifo(os.path.join(data, "kulo01.png"))
+    # Screenshots go to the desktop's Pictures folder, where FIFOs wait under the names of the
+    # coming seconds: each picture is made new under the next free name.
+    home = s.env["HOME"]
+    pics = os.path.join(home, "Bilder")
+    os.makedirs(pics)
+    with open(os.path.join(s.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+        f.write('# the desktop\'s folders\nXDG_PICTURES_DIR="$HOME/Bilder"\n')
+    now = time.time()
+    fifos = set()
+    for t in range(int(now) - 2, int(now) + 300):
+        name = time.strftime("kulo01-%Y%m%d-%H%M%S.png", time.localtime(t))
+        os.mkfifo(os.path.join(pics, name))
+        fifos.add(name)
+    g = s.game(env={"KULO01_DATA": data, "XDG_PICTURES_DIR": ""})
+    g.key("F12")
+    name = wait_for("a screenshot", lambda: [n for n in os.listdir(pics) if n not in fifos])
+    path = os.path.join(pics, name[0])
+    check(name[0].endswith("-2.png"), "the next free name: " + name[0])
+    wait_for("the line naming it", lambda: path in g.stderr())
+    with open(path, "rb") as f:
+        check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the screenshot is a PNG")
+    check(all(stat.S_ISFIFO(os.lstat(os.path.join(pics, n)).st_mode) for n in fifos),
+          "the FIFOs are left as they were")
+    end_game(g)
+
+
 CAPTION_RECT = (24, 400, 160, 442)  # "Kulo01" and "Release"
 RATE_RECT = (500, 8, 632, 30)  # the frame-rate text
 HINT_RECT = (40, 370, 600, 390)  # the first start's line of controls
@@ -507,7 +600,7 @@ def case_overlays_key(s):
     check(g.wait_exit() == 0, "End game ends with status 0")
     with open(s.settings_path()) as f:
         text = f.read()
-    check("overlays 0" in text, "the hidden overlays are kept: " + text)
+    check("overlays-hidden" in text, "the hidden overlays are kept: " + text)
     again = s.game()
     time.sleep(1.5)
     check(changed(again.shot(), shown, CAPTION_RECT) > 20, "the overlays stay hidden")
@@ -589,6 +682,9 @@ CASES = {
     "full_screen_place": (case_full_screen_keeps_the_place, True),
     "settings": (case_settings_remembered, True),
     "display_named": (case_display_named, False),
+    "full_screen_size": (case_full_screen_keeps_the_size, True),
+    "maximised": (case_maximised_kept, True),
+    "special_files": (case_special_files, False),
     "overlays_key": (case_overlays_key, False),
     "first_start_hint": (case_first_start_hint, True),
     "menu_by_keys": (case_menu_by_keys, False),

@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int tick = 0; tick < 3; ++tick) PhysicsTick(true, input, PhysicsEffects{nullptr, nullptr});
   ClearCollisionMesh();
   BallPoolReset();
-  HeadlessClearDebugOutput();  // the backend keeps every diagnostic line the tests write
+  HeadlessClearDebugOutput();  // the backend keeps diagnostic lines up to its capacity
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "physics/mesh_fixture.h"
 #include "platform/headless/headless.h"
+#include "platform/platform_debug.h"
 
 namespace {
 
@@ -33,6 +34,19 @@ TEST_F(FieldQuery, APolygonInFourCellsIsTestedOnce) {
   HeadlessClearDebugOutput();
   EXPECT_FALSE(HitChkSphereMesh({0, 0.2f, 0}, {0, 0.2f, 0}, 0.5f, &c, nullptr, NoPlane));
   EXPECT_EQ(HeadlessDebugOutput(), four);
+}
+
+TEST_F(FieldQuery, ALongRunOfDiagnosticsKeepsABoundedLog) {
+  // Many contacts over a long run: the kept lines stop at a fixed size and the rest are counted.
+  const std::string line(99, 'x');
+  const size_t fit = HeadlessDebugCapacity / (line.size() + 1);
+  for (size_t i = 0; i < fit + 500; ++i) PlatformDebugOutput((line + "\n").c_str());
+  EXPECT_EQ(HeadlessDebugOutput().size(), fit * (line.size() + 1));
+  EXPECT_EQ(HeadlessDroppedDebugOutput(), 500);
+  HeadlessClearDebugOutput();
+  PlatformDebugOutput("again\n");
+  EXPECT_EQ(HeadlessDebugOutput(), "again\n");
+  EXPECT_EQ(HeadlessDroppedDebugOutput(), 0);
 }
 
 TEST_F(FieldQuery, EqualTimesGoToTheFirstPolygonInCellOrder) {

@@ -89,7 +89,11 @@ TEST_F(DevicePixels, FramesCanBeReadAndWrittenAsPng) {
   ASSERT_FALSE(dir.empty());
   const std::string written = (dir / "frame.png").string(), shot = (dir / "shot.png").string();
   ASSERT_TRUE(WritePng(written.c_str(), rgba.data(), w, h));
-  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str()));
+  char reason[128] = "";
+  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str(), reason, sizeof reason));
+  // A screenshot never goes over what has its name.
+  EXPECT_FALSE(PlatformWriteScreenshot(written.c_str(), reason, sizeof reason));
+  EXPECT_STRNE(reason, "");
   ASSERT_TRUE(PlatformBeginScene(device));
   for (const std::string& path : {written, shot}) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -105,5 +109,6 @@ TEST_F(DevicePixels, FramesCanBeReadAndWrittenAsPng) {
   // With no device there is nothing to take.
   PlatformReleaseDevice(device);
   device = target.device = nullptr;
-  EXPECT_FALSE(PlatformWriteScreenshot(shot.c_str()));
+  EXPECT_FALSE(PlatformWriteScreenshot(shot.c_str(), reason, sizeof reason));
+  EXPECT_STREQ(reason, "no frame has been drawn");
 }

@@ -1,5 +1,6 @@
 // Files and folders beyond reading: whether they exist, where the program lives, and replacing
 // a small file whole (a temporary file, then a rename).
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include "platform/platform_file.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -27,6 +31,17 @@ void SayError(char* error, int32_t capacity, const char* action, const std::stri
 
 #if defined(_WIN32)
 
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
+
+/// Opens path for writing when nothing has the name; none (errno says why) otherwise.
+std::FILE* CreateNew(const std::string& path) {
+  int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* f = _fdopen(fd, "wb");
+  if (!f) _close(fd);
+  return f;
+}
+
 bool MakeFolders(const std::string& folder) {
   if (folder.empty() || PlatformFolderExists(folder.c_str())) return true;
   size_t slash = folder.find_last_of("/\\");
@@ -36,6 +51,16 @@ bool MakeFolders(const std::string& folder) {
 }
 
 #else
+
+unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
+
+std::FILE* CreateNew(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) close(fd);
+  return f;
+}
 
 bool MakeFolders(const std::string& folder) {
   if (folder.empty() || PlatformFolderExists(folder.c_str())) return true;
@@ -54,6 +79,10 @@ bool MakeFolders(const std::string& folder) {
 bool PlatformFileExists(const char* path) {
   DWORD a = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool PlatformNameTaken(const char* path) {
+  return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PlatformFolderExists(const char* path) {
@@ -79,6 +108,11 @@ bool PlatformExecutableFolder(char* out, int32_t capacity) {
 bool PlatformFileExists(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlatformNameTaken(const char* path) {
+  struct stat st;
+  return path && lstat(path, &st) == 0;
 }
 
 bool PlatformFolderExists(const char* path) {
@@ -113,18 +147,31 @@ bool PlatformReplaceFile(const char* path, const void* data, int64_t size, char*
     SayError(error, capacity, "make the folder of", target, std::strerror(errno));
     return false;
   }
-  const std::string temporary = target + ".new";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  // A temporary file of this write's own, made new beside the target: another game ending at
+  // the same moment writes its own, and whatever lies under a name (a link, a FIFO) is never
+  // written through.
+  std::string temporary;
+  std::FILE* f = nullptr;
+  int code = 0;
+  static std::atomic<int> serial{0};
+  for (int attempt = 0; attempt < 100 && !f; ++attempt) {
+    temporary = target + ".new-" + std::to_string(ProcessNumber()) + "-" + std::to_string(++serial);
+    f = CreateNew(temporary);
+    code = errno;
+    if (!f && code != EEXIST) break;
+  }
   if (!f) {
-    SayError(error, capacity, "create", temporary, std::strerror(errno));
+    SayError(error, capacity, "create", temporary, std::strerror(code));
     return false;
   }
   bool written = std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
   written = std::fflush(f) == 0 && written;
-#if !defined(_WIN32)
-  written = fsync(fileno(f)) == 0 && written;  // the bytes are on the disk before the rename
+#if defined(_WIN32)
+  written = _commit(_fileno(f)) == 0 && written;  // the bytes are on the disk before the rename
+#else
+  written = fsync(fileno(f)) == 0 && written;
 #endif
-  int code = errno;
+  code = errno;
   written = std::fclose(f) == 0 && written;
   if (!written) {
     std::remove(temporary.c_str());

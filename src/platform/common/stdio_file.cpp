@@ -2,12 +2,15 @@
 // every backend.
 #include "platform/common/stdio_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
-
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "platform/platform_file.h"
@@ -19,11 +22,41 @@ void SetErrno(int code) { std::snprintf(Error, sizeof Error, "%s", std::strerror
 }  // namespace
 
 std::FILE* StdioOpen(const char* path) {
+#ifdef _WIN32
   std::FILE* f = std::fopen(path, "rb");
   if (!f) {
     SetErrno(errno);
     return nullptr;
   }
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(f);
+    StdioSetError("not a regular file");
+    return nullptr;
+  }
+#else
+  // Opened without waiting, so that a FIFO or a device in the file's place cannot hold the
+  // program; only a regular file is read.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetErrno(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    StdioSetError("not a regular file");
+    return nullptr;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    SetErrno(errno);
+    close(fd);
+    return nullptr;
+  }
+#endif
   Error[0] = 0;
   return f;
 }

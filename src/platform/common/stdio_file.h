@@ -6,7 +6,8 @@
 #include <cstdio>
 
 /// Opens path for reading bytes untranslated and clears the reason; none on failure, with the
-/// reason kept for PlatformFileError.
+/// reason kept for PlatformFileError. Only a regular file is opened: a FIFO, device or folder
+/// under the name is refused at once ("not a regular file"), never waited on.
 std::FILE* StdioOpen(const char* path);
 
 /// The file's length in bytes. False, with the reason kept, when it cannot be determined.

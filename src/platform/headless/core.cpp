@@ -1,5 +1,6 @@
 // Headless backend: the fake performance counter, captured debug output and the reset of every
 // headless module.
+#include <cstring>
 #include <string>
 
 #include "platform/headless/headless.h"
@@ -18,6 +19,7 @@ struct ClockState {
 
 ClockState Clock;
 std::string DebugLog;
+int64_t DroppedDebugWrites = 0;
 
 constexpr int MaxResetHooks = 32;
 void (*ResetHooks[MaxResetHooks])();
@@ -25,7 +27,7 @@ int ResetHookCount = 0;
 
 void ResetCore() {
   Clock = ClockState{};
-  DebugLog.clear();
+  HeadlessClearDebugOutput();
 }
 
 HeadlessResetHook CoreHook(ResetCore);
@@ -61,6 +63,18 @@ void HeadlessFailFrequency(bool fail) { Clock.failFrequency = fail; }
 void HeadlessFailCounter(bool fail) { Clock.failCounter = fail; }
 void HeadlessSetCounterStepPerRead(int64_t delta) { Clock.stepPerRead = delta; }
 
-void PlatformDebugOutput(const char* text) { DebugLog += text; }
+void PlatformDebugOutput(const char* text) {
+  if (DebugLog.capacity() < HeadlessDebugCapacity) DebugLog.reserve(HeadlessDebugCapacity);
+  size_t length = std::strlen(text);
+  if (DebugLog.size() + length > HeadlessDebugCapacity) {
+    ++DroppedDebugWrites;  // a long run keeps its first lines and counts the rest
+    return;
+  }
+  DebugLog.append(text, length);
+}
 const std::string& HeadlessDebugOutput() { return DebugLog; }
-void HeadlessClearDebugOutput() { DebugLog.clear(); }
+int64_t HeadlessDroppedDebugOutput() { return DroppedDebugWrites; }
+void HeadlessClearDebugOutput() {
+  DebugLog.clear();
+  DroppedDebugWrites = 0;
+}

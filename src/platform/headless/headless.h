@@ -73,6 +73,12 @@ const std::string& HeadlessOpenedFiles();
 
 // --- Debug output ---------------------------------------------------------------------------
 
-/// Everything written with PlatformDebugOutput since the last reset or clear.
+/// Bytes of debug output kept; writes that would go beyond are dropped and counted.
+inline constexpr size_t HeadlessDebugCapacity = 1 << 20;
+/// Everything written with PlatformDebugOutput since the last reset or clear, up to
+/// HeadlessDebugCapacity bytes.
 const std::string& HeadlessDebugOutput();
+/// How many writes did not fit since the last reset or clear.
+int64_t HeadlessDroppedDebugOutput();
+/// Empties the kept output and the count of dropped writes.
 void HeadlessClearDebugOutput();

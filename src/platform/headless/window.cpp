@@ -183,6 +183,20 @@ void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y) {
 }
 
 void PlatformShowWindow(PlatformWindow*, int32_t) {}
+
+void PlatformMaximiseWindow(PlatformWindow* window) {
+  // The whole desktop, as a window system without a task bar gives it.
+  int32_t w = 0, h = 0;
+  PlatformDesktopSize(&w, &h);
+  PlatformSetWindowPos(window, 0, 0, w, h, false);
+  Message size = {};
+  size.kind = MessageKind::Size;
+  size.sizeKind = SizeMaximized;
+  WindowRect client = PlatformGetClientRect(window);
+  size.width = client.right;
+  size.height = client.bottom;
+  QueueMessage(size);
+}
 void PlatformSetCapture(PlatformWindow*) { State.captured = true; }
 void PlatformReleaseCapture() { State.captured = false; }
 

@@ -3,6 +3,7 @@
 // Built, like the rest of that library, under the names of mirror_names.h.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform_display.h"
@@ -23,3 +24,8 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
 /// Writes width x height RGBA pixels, top row first, as an 8-bit RGB PNG file with fixed
 /// settings (the same pixels give the same bytes). False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);
+
+/// The same, with the reason of a failure in *reason (when given); with createNew the file is
+/// made new and nothing that has the name already (a file, link or FIFO) is written over.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason);

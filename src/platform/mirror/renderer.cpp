@@ -221,8 +221,9 @@ bool FrameMirrorWritePng(const char* path, std::string* error) {
     *error = std::string("no frame to write to ") + path;
     return false;
   }
-  if (!WritePng(path, State.frame.data(), State.width, State.height)) {
-    *error = std::string("cannot write the picture ") + path;
+  std::string reason;
+  if (!WritePng(path, State.frame.data(), State.width, State.height, false, &reason)) {
+    *error = std::string("cannot write the picture ") + path + ": " + reason;
     return false;
   }
   return true;

@@ -1,8 +1,11 @@
 // SDL backend: reading a back buffer back from GL and writing pictures with libpng.
 #include "platform/sdl/frame_capture.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +76,41 @@ void PlatformFinishFrame() {
 
 namespace {
 
+/// What went wrong while libpng wrote: its own message or the system's reason.
+struct PngFailure {
+  char reason[160];
+};
+
+/// libpng's error handler: keeps the message instead of printing it, then leaves the write.
+[[noreturn]] void KeepPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  if (failure && failure->reason[0] == 0)
+    std::snprintf(failure->reason, sizeof failure->reason, "%s", message);
+  png_longjmp(png, 1);
+}
+
+/// libpng's warnings say nothing the picture needs.
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+/// Writes the stream's bytes; a failed write keeps the system's reason before libpng's error.
+void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, file) != size) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->reason, sizeof failure->reason, "%s", std::strerror(errno));
+    png_error(png, "Write Error");
+  }
+}
+
+void FlushBytes(png_structp png) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fflush(file) != 0) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->reason, sizeof failure->reason, "%s", std::strerror(errno));
+    png_error(png, "Write Error");
+  }
+}
+
 /// The picture's rows, the filler byte (alpha) of every pixel left out.
 void WriteRows(png_structp png, const uint8_t* rgba, int width, int height) {
   const size_t stride = static_cast<size_t>(width) * 4;
@@ -80,20 +118,22 @@ void WriteRows(png_structp png, const uint8_t* rgba, int width, int height) {
     png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * stride));
 }
 
-/// Writes the PNG stream to file; false when libpng reports an error. No object with a
-/// destructor lives here, so that libpng's error jump may leave it.
-bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+/// Writes the PNG stream to file; false, with the reason in *failure, when libpng reports an
+/// error. No object with a destructor lives here, so that libpng's error jump may leave it.
+bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height, PngFailure* failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
+    std::snprintf(failure->reason, sizeof failure->reason, "out of memory");
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, WriteBytes, FlushBytes);
   // Fixed settings, so that the same pixels give the same bytes: no time or text chunks,
   // zlib's default level, every row filter tried.
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -111,12 +151,34 @@ bool WriteStream(std::FILE* file, const uint8_t* rgba, int width, int height) {
 
 }  // namespace
 
-bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
-  if (!path || !rgba || width <= 0 || height <= 0) return false;
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  bool written = WriteStream(file, rgba, width, height);
-  written = std::fclose(file) == 0 && written;
-  if (!written) std::remove(path);
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason) {
+  PngFailure failure = {};
+  if (!path || !rgba || width <= 0 || height <= 0) {
+    if (reason) *reason = "no picture";
+    return false;
+  }
+  // With createNew the picture is made where nothing is: no link, FIFO or file is written over.
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL : O_TRUNC);
+  int fd = open(path, flags, 0644);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  bool written = WriteStream(file, rgba, width, height, &failure);
+  if (std::fclose(file) != 0 && written) {
+    std::snprintf(failure.reason, sizeof failure.reason, "%s", std::strerror(errno));
+    written = false;
+  }
+  if (!written) {
+    std::remove(path);
+    if (reason) *reason = failure.reason[0] ? failure.reason : "the picture was not written";
+  }
   return written;
+}
+
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
+  return WritePng(path, rgba, width, height, false, nullptr);
 }

@@ -2,6 +2,7 @@
 // and tools that want pictures. Only code linked with the SDL backend includes this.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PlatformSurface;
@@ -25,3 +26,8 @@ void PlatformFinishFrame();
 /// no alpha: it is left out) with fixed settings, so that the same pixels give the same bytes.
 /// False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);
+
+/// The same, with the reason of a failure in *reason (when given); with createNew the file is
+/// made new and nothing that has the name already (a file, link or FIFO) is written over.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason);

@@ -19,6 +19,7 @@ struct PlatformWindow {
   int32_t clientX, clientY;  ///< client origin last told to the procedure
   int32_t clientW, clientH;  ///< client size last told to the procedure
   bool minimized;
+  bool maximized;              ///< the window manager has the window maximised, as last told
   int32_t refusedW, refusedH;  ///< a user size we last corrected (0: none)
 };
 
@@ -37,6 +38,10 @@ bool ClosePending() { return MessageQueued(MessageKind::Close); }
 
 bool IsFullScreen(const PlatformWindow* window) {
   return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool IsMaximized(const PlatformWindow* window) {
+  return !IsFullScreen(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 /// Border sizes of the window as it is now: none for popups and full screen.
@@ -82,12 +87,15 @@ void ReportPlacement(PlatformWindow* window, bool send) {
     else
       QueueMessage(move);
   }
-  if (!window->minimized && (w != window->clientW || h != window->clientH)) {
+  bool maximized = IsMaximized(window);
+  if (!window->minimized &&
+      (w != window->clientW || h != window->clientH || maximized != window->maximized)) {
     window->clientW = w;
     window->clientH = h;
+    window->maximized = maximized;
     Message size = {};
     size.kind = MessageKind::Size;
-    size.sizeKind = SizeRestored;
+    size.sizeKind = maximized ? SizeMaximized : SizeRestored;
     size.width = w;
     size.height = h;
     if (send)
@@ -252,12 +260,15 @@ void TranslateWindowEvent(PlatformWindow* window, const SDL_WindowEvent& e) {
       window->minimized = false;
       int x, y, w, h;
       CurrentClient(window, &x, &y, &w, &h);
-      if (wasMinimized || w != window->clientW || h != window->clientH) {
+      bool maximized = e.event == SDL_WINDOWEVENT_MAXIMIZED && !IsFullScreen(window);
+      if (wasMinimized || w != window->clientW || h != window->clientH ||
+          maximized != window->maximized) {
         window->clientW = w;
         window->clientH = h;
+        window->maximized = maximized;
         Message size = {};
         size.kind = MessageKind::Size;
-        size.sizeKind = e.event == SDL_WINDOWEVENT_MAXIMIZED ? SizeMaximized : SizeRestored;
+        size.sizeKind = maximized ? SizeMaximized : SizeRestored;
         size.width = w;
         size.height = h;
         QueueMessage(size);
@@ -401,7 +412,7 @@ PlatformWindow* PlatformCreateWindow(const char*, const char* title, WindowStyle
     return nullptr;
   }
   SdlMakeTopLevel(sdl);
-  State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false, 0, 0};
+  State.window = PlatformWindow{sdl, style, 0, 0, 0, 0, false, false, 0, 0};
   CurrentClient(&State.window, &State.window.clientX, &State.window.clientY, &State.window.clientW,
                 &State.window.clientH);
   State.live = true;
@@ -507,6 +518,8 @@ void PlatformClientToScreen(PlatformWindow* window, int32_t* x, int32_t* y) {
 }
 
 void PlatformShowWindow(PlatformWindow* window, int32_t) { SDL_ShowWindow(window->sdl); }
+
+void PlatformMaximiseWindow(PlatformWindow* window) { SDL_MaximizeWindow(window->sdl); }
 
 void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
 

@@ -3,6 +3,11 @@
 // link): the image data goes into stored deflate blocks, which every PNG reader takes.
 #include "platform/win32/frame_capture.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +77,15 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
-  if (!path || !rgba || width <= 0 || height <= 0) return false;
+  return WritePng(path, rgba, width, height, false, nullptr);
+}
+
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason) {
+  if (!path || !rgba || width <= 0 || height <= 0) {
+    if (reason) *reason = "no picture";
+    return false;
+  }
   std::vector<uint8_t> rows;
   rows.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
   for (int y = 0; y < height; ++y) {
@@ -88,11 +101,25 @@ bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
   Chunk(&file, "IHDR", header);
   Chunk(&file, "IDAT", StoredZlib(rows));
   Chunk(&file, "IEND", {});
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
+  // A new picture is created where nothing is; nothing under the name is written over.
+  int fd = _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | (createNew ? _O_EXCL : _O_TRUNC),
+                 _S_IREAD | _S_IWRITE);
+  std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (!f) {
+    if (reason) *reason = std::strerror(errno);
+    if (fd >= 0) _close(fd);
+    return false;
+  }
   bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  written = std::fclose(f) == 0 && written;
-  if (!written) std::remove(path);
+  int code = errno;
+  if (std::fclose(f) != 0 && written) {
+    code = errno;
+    written = false;
+  }
+  if (!written) {
+    std::remove(path);
+    if (reason) *reason = std::strerror(code);
+  }
   return written;
 }
 

@@ -3,6 +3,7 @@
 // includes this.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PlatformSurface;
@@ -16,3 +17,8 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
 /// settings (the same pixels give the same bytes; the image data is stored, not compressed).
 /// False (and no complete file) on failure.
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height);
+
+/// The same, with the reason of a failure in *reason (when given); with createNew the file is
+/// made new and nothing that has the name already (a file, link or FIFO) is written over.
+bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool createNew,
+              std::string* reason);

@@ -1,18 +1,26 @@
 // Win32 backend: a screenshot is the render target of the 3D device made last, read back and
 // written as a PNG file.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32/frame_capture.h"
 
-bool PlatformWriteScreenshot(const char* path) {
+bool PlatformWriteScreenshot(const char* path, char* reason, int32_t capacity) {
   IDirect3DDevice7* device = Win32LastDevice();
   IDirectDrawSurface7* target = nullptr;
-  if (!path || !device || FAILED(device->GetRenderTarget(&target)) || !target) return false;
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  bool read = PlatformCaptureSurface(Handle(target), &rgba, &width, &height);
-  target->Release();
-  return read && WritePng(path, rgba.data(), width, height);
+  std::string why = "no frame has been drawn";
+  bool written = false;
+  if (path && device && SUCCEEDED(device->GetRenderTarget(&target)) && target) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    bool read = PlatformCaptureSurface(Handle(target), &rgba, &width, &height);
+    target->Release();
+    written = read && WritePng(path, rgba.data(), width, height, true, &why);
+  }
+  if (!written && reason && capacity > 0)
+    std::snprintf(reason, static_cast<size_t>(capacity), "%s", why.c_str());
+  return written;
 }

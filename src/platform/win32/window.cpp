@@ -12,6 +12,7 @@
 
 #include "platform/common/backend.h"
 #include "platform/common/messages.h"
+#include "platform/common/stdio_file.h"
 #include "platform/failure.h"
 #include "platform/platform_clock.h"
 #include "platform/win32/window_messages.h"
@@ -204,9 +205,11 @@ void PlatformShowWindow(PlatformWindow* window, int32_t showCommand) {
   UpdateWindow(window->hwnd);
 }
 
+void PlatformMaximiseWindow(PlatformWindow* window) { ShowWindow(window->hwnd, SW_MAXIMIZE); }
+
 bool PlatformSetWindowIcon(PlatformWindow* window, const char* path) {
   if (!window || window != &State.window || !State.live || !path) return false;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = StdioOpen(path);  // a regular file only
   if (!f) return false;
   std::vector<uint8_t> bytes;
   long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 /// A decoded frame: RGB rows, top first.
 struct Picture {
   int width = 0, height = 0;
@@ -160,6 +162,27 @@ TEST_F(FramesTest, WithoutAUsable3DDeviceOrFolderTheRunSaysSo) {
   RunResult notAFolder = Run({"--data", KULO01_TEST_DATA_DIR, "--frames", dir + "/taken"});
   EXPECT_EQ(notAFolder.status, 2);
   EXPECT_EQ(notAFolder.err, "kulo01-sim: --frames: " + dir + "/taken is not a folder\n");
+}
+
+// A frame that cannot be written ends the run with one line of ours that says why, and none of
+// the PNG library's own.
+TEST_F(FramesTest, AFrameThatCannotBeWrittenSaysWhyInOneLine) {
+  // A full disk: the first frame's name leads to /dev/full.
+  ASSERT_TRUE(fs::create_directory(dir + "/full"));
+  fs::create_symlink("/dev/full", Frame("full", 0));
+  RunResult full = Sim({"--ticks", "3", "--frames", dir + "/full"});
+  EXPECT_NE(full.status, 0);
+  EXPECT_EQ(full.err, "kulo01-sim: cannot write the picture " + Frame("full", 0) +
+                          ": No space left on device\n");
+  // A folder where no file can be made (sysfs takes none, even from root).
+  if (fs::is_directory("/sys")) {
+    RunResult locked = Sim({"--ticks", "3", "--frames", "/sys"});
+    EXPECT_NE(locked.status, 0);
+    const std::string said = "kulo01-sim: cannot write the picture /sys/frame-000000.png: ";
+    EXPECT_EQ(locked.err.rfind(said, 0), 0u) << locked.err;
+    EXPECT_GT(locked.err.size(), said.size() + 1) << "a reason follows";
+    EXPECT_EQ(Lines(locked.err).size(), 1u) << locked.err;
+  }
 }
 
 }  // namespace
