@@ -206,6 +206,17 @@ TEST_F(WindowProcTest, MenuOverlayAndVolumeKeys) {
     EXPECT_EQ(InputLatched & MenuKeys, k.latched) << static_cast<int>(k.key);
     Send(Key(MessageKind::KeyUp, k.key));
   }
+  // Two presses in two ticks in a row are two presses.
+  game->CurrentState = game->RequestedState = 0;
+  LatchInput();
+  for (int tick = 0; tick < 2; ++tick) {
+    Send(Key(MessageKind::KeyDown, KeyCode::Down));
+    Send(Key(MessageKind::KeyUp, KeyCode::Down));
+    LatchInput();
+    EXPECT_EQ(InputPressed & MenuKeys, static_cast<uint32_t>(InputMenuDown)) << tick;
+  }
+  LatchInput();
+  EXPECT_EQ(InputPressed, 0u);
   InputLatched = 0;
   game->CurrentState = game->RequestedState = 0;
   MenuSystemInit();

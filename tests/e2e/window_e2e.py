@@ -297,8 +297,15 @@ def pause(game, how):
     game.wait_picture("the menu to open", MENU_RECT, before)
 
 
-def resume(game):
-    """Escape while paused: waits until the menu has gone."""
+def resume(game, list_open=False):
+    """Escape while paused (twice when the display-mode list is open: the first closes it):
+    waits until the menu has gone."""
+    if list_open:
+        before = game.shot()
+        game.key("Escape")
+        _, _, w, h = game.geometry()
+        where = (60 * w // 640, 104 * h // 480, 290 * w // 640, 250 * h // 480)
+        game.wait_picture("the list to close", where, before, least=5)
     before = game.shot()
     game.key("Escape")
     game.wait_picture("the menu to close", MENU_RECT, before)
@@ -436,7 +443,7 @@ def case_full_screen_keeps_the_place(s):
     for _ in range(2):
         full_screen_round_trip(g)
         check(settle(g) == start, "back at %s after full screen, not %s" % (start, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     g.xdo("windowminimize", "--sync", g.wid)
     g.xdo("windowactivate", "--sync", g.wid)
     g.wait_drawn()
@@ -467,7 +474,7 @@ def case_settings_remembered(s):
     again.click(*at(again, FIRST_MODE_ROW))
     wait_for("full screen", lambda: again.geometry() == (0, 0, SCREEN_W, SCREEN_H))
     again.wait_drawn()
-    resume(again)  # the open list takes the clicks: continue, and pause afresh
+    resume(again, list_open=True)  # the open list takes the clicks: continue, pause afresh
     pause(again, "escape")
     again.click(*at(again, END_GAME))
     check(again.wait_exit() == 0, "End game in full screen ends with status 0")
@@ -508,7 +515,7 @@ def case_full_screen_keeps_the_size(s):
     g.click(*at(g, WINDOW_ROW))  # the windowed entry: the window the player had
     wait_for("800x600 again", lambda: g.geometry()[2:] == (800, 600))
     check(settle(g) == placed, "back at %s after full screen, not %s" % (placed, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     end_game(g)
     text = settings_text(s)
     check("window %d %d 800 600\n" % placed[:2] in text, "the window is kept: " + text)
@@ -534,7 +541,7 @@ def case_maximised_kept(s):
     g.click(*at(g, WINDOW_ROW))
     wait_for("maximised again", lambda: maximised(g) and g.geometry()[2:] == big[2:])
     check(settle(g) == big, "back at %s after full screen, not %s" % (big, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     end_game(g)
     text = settings_text(s)
     check("\nmaximised\n" in text, "the settings keep the maximised window: " + text)
@@ -642,7 +649,7 @@ def case_menu_by_keys(s):
     again = s.game()
     again.move(600, 300)
     pause(again, "escape")
-    for name in ("End", "Return", "Next", "Prior", "Home", "Escape", "Up", "space"):
+    for name in ("End", "Return", "Next", "Prior", "Home", "Escape", "Home", "space"):
         again.key(name)  # to "Display mode", open the list, scroll it, close it, to Continue
     again.wait_picture("the menu to close", MENU_RECT, still, least=5)
 
