@@ -5,10 +5,9 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=ON
-cmake --build "$top/build/release" --target bench_gl_frame bench_gl_startup bench_runner \
+cmake -S "$top" --preset bench
+cmake --build "$top/build/bench" --target bench_gl_frame bench_gl_startup bench_runner \
   bench_physics
 for bench in bench_gl_frame bench_gl_startup bench_runner bench_physics; do
-  "$top/build/release/bench/$bench"
+  "$top/build/bench/bench/$bench"
 done

@@ -17,9 +17,7 @@ build="${KULO01_FUZZ_BUILD:-$top/build/fuzz}"
 all=(archive decompress texture mesh collision sound script)
 read -r -a targets <<<"${KULO01_FUZZ_TARGETS:-${all[*]}}"
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKULO01_FUZZ=ON -DKULO01_WERROR=ON \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF >/dev/null
+cmake -S "$top" -B "$build" --preset fuzz >/dev/null
 cmake --build "$build" -j "${KULO01_JOBS:-$(nproc)}" --target kulo01_fuzz_targets kulo01_data >/dev/null
 
 rm -rf "$build/seeds" "$build/logs"

@@ -4,8 +4,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
+cmake -S "$top" --preset package
 jobs="${KULO01_JOBS:-$(nproc)}"
 cmake --build "$top/build/package" -j "$jobs"
 cd "$top/build/package"

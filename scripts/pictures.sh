@@ -5,8 +5,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF
+cmake -S "$top" --preset release
 cmake --build "$top/build/release" --target kulo01-sim kulo01_data
 frames="$(mktemp -d)"
 trap 'rm -rf "$frames"' EXIT

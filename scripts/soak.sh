@@ -91,8 +91,7 @@ if [ "${1:-}" = "--short" ]; then
 fi
 
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF >/dev/null
+cmake -S "$top" --preset release >/dev/null
 cmake --build "$top/build/release" --target kulo01 kulo01-sim kulo01_data >/dev/null
 release="$top/build/release"
 soak_sim "$release/kulo01-sim" "$release/data" 216000

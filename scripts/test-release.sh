@@ -6,8 +6,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${KULO01_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$top/build/release-test" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_WERROR=ON -DKULO01_BENCH=OFF
+cmake -S "$top" --preset release-test
 cmake --build "$top/build/release-test" -j "$jobs" --target sim_tests
 cd "$top/build/release-test"
 ctest --output-on-failure -j "$jobs" -R '^(SimRunTest|LoopRecordingTest)\.'

@@ -15,8 +15,7 @@ export HOME="$home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_PICTURES_DIR \
   XDG_RUNTIME_DIR XDG_CONFIG_DIRS XDG_DATA_DIRS
 jobs="${KULO01_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKULO01_WERROR=ON -DKULO01_SANITIZE=ON
+cmake -S "$top" --preset test
 cmake --build "$top/build/test" -j "$jobs"
 cd "$top/build/test"
 ctest --output-on-failure -j "$jobs"

@@ -20,8 +20,7 @@ trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 "$top/scripts/pulse-null-sink.sh" stop "$pulse"' EXIT
 export PULSE_SERVER="unix:$pulse/socket" PULSE_COOKIE="$pulse/cookie"
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULO01_WERROR=ON \
+cmake -S "$top" --preset windows \
   -DKULO01_HOST_DATABUILD="$host/tools/builder/kulo01-databuild" \
   -DKULO01_HOST_SIM="$host/kulo01-sim" \
   -DKULO01_HOST_FRAME_COMPARE="$host/tests/app/sim/kulo01-frame-compare"

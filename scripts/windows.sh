@@ -7,13 +7,10 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/windows-deps.sh"
 jobs="${KULO01_JOBS:-$(nproc)}"
-cmake -S "$top" -B "$top/build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF -DKULO01_REAL_BACKEND=OFF
+cmake -S "$top" --preset host
 cmake --build "$top/build/host" -j "$jobs" --target kulo01-databuild
 build="$top/build/windows-release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKULO01_TESTS=OFF -DKULO01_BENCH=OFF \
-  -DKULO01_HOST_DATABUILD="$top/build/host/tools/builder/kulo01-databuild"
+cmake -S "$top" --preset windows-release
 cmake --build "$build" -j "$jobs"
 cd "$build"
 cpack -G ZIP

@@ -1,10 +1,10 @@
 // The game object.
 #include "app/game.h"
 
-#include "app/camera.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/window_proc.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "graphics/field_assets.h"
 #include "overlay/font2d.h"

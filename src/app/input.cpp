@@ -1,7 +1,7 @@
 // The input words, the cursor values and the per-tick latch.
 #include "app/input.h"
 
-#include "app/input_bits.h"
+#include "input/input_bits.h"
 #include "overlay/menu.h"
 #include "physics/physics_tick.h"
 

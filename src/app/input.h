@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/input_bits.h"
+#include "input/input_bits.h"
 
 /// HaltFlags bit: the window is minimised.
 inline constexpr uint32_t HaltMinimised = 0x1;

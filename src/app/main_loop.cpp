@@ -8,13 +8,13 @@
 #include "app/data_check.h"
 #include "app/game.h"
 #include "app/input.h"
-#include "app/profiler.h"
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
 #include "platform/platform_window.h"
+#include "profiler/profiler.h"
 #include "scene/frame_render.h"
 #include "sound/sound_system.h"
 
@@ -23,7 +23,6 @@ bool FrameDue = false;
 int64_t FramesDrawn = 0;
 bool IdleWait = true;
 int64_t TicksRun = 0;
-bool TickRunning = false;
 void (*TickObserver)(int64_t tick) = nullptr;
 }  // namespace
 
@@ -33,12 +32,10 @@ void AppResetLoop() {
   FrameDue = false;
   FramesDrawn = 0;
   TicksRun = 0;
-  TickRunning = false;
 }
 
 int64_t AppFrameCount() { return FramesDrawn; }
 int64_t AppTicksRun() { return TicksRun; }
-bool AppTickRunning() { return TickRunning; }
 void AppSetTickObserver(void (*observer)(int64_t tick)) { TickObserver = observer; }
 
 void AppShutdown() {
@@ -93,14 +90,16 @@ bool AppStart() {
 
 int32_t AppRunTick() {
   if (!ReplayBeforeTick(TicksRun)) return -1;
-  RecorderTick();
+  RecorderTick(TicksRun);
   ProfilerBegin(0);
   CGame* game = GetGame();
   game->Input = LatchInput();
-  TickRunning = true;
   int32_t result = game->Tick();
-  TickRunning = false;
-  if (result < 0) return result;
+  if (result < 0) {
+    RecorderTickEnded(TicksRun);
+    return result;
+  }
+  RecorderTickEnded(TicksRun + 1);
   ProfilerMark(0, 0, nullptr);
   FrameNoticeTick();
   if (TickObserver) TickObserver(TicksRun);
@@ -174,7 +173,7 @@ int32_t AppMain(int32_t showCommand, void (*started)()) {
     return 1;
   }
   if (started) started();
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   ReplayStart();
   int32_t exitCode = 0;
   while (AppLoopPass(&exitCode) == PassResult::Continue) {

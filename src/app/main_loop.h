@@ -49,9 +49,6 @@ int32_t AppRunTick();
 /// Ticks completed since start-up: the number of the next tick.
 int64_t AppTicksRun();
 
-/// True while a tick runs (messages arriving then come from the game's own window calls).
-bool AppTickRunning();
-
 /// Called after every completed tick with its number (none: nothing is called); for tools and
 /// tests that follow a game tick by tick.
 void AppSetTickObserver(void (*observer)(int64_t tick));

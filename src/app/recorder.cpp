@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_loop.h"
 #include "app/sim/sim_script.h"
 #include "graphics/d3d_context.h"
 #include "platform/platform_clock.h"
@@ -22,6 +21,8 @@ struct RecorderState {
   bool started = false;   ///< the game has started: messages are recorded from now on
   bool failed = false;    ///< a write failed
   bool handling = false;  ///< a recorded message is being handled
+  bool ticking = false;   ///< a tick runs: messages come from the game's own calls
+  int64_t tick = 0;       ///< the tick that messages arriving now precede
   int64_t lastFlush = 0;  ///< counter at the last flush
   int errorNumber = 0;    ///< errno of the first failed write
   size_t used = 0;        ///< bytes waiting in Buffer
@@ -87,7 +88,7 @@ bool RecorderOpen(const char* path, std::string* error) {
 
 bool Recording() { return State.file != nullptr; }
 
-void RecorderStart() {
+void RecorderStart(const CD3DContext& context) {
   if (!State.file) return;
   const char* intro =
       "# A game of Kulo01, recorded as it was played. Replay it with\n"
@@ -99,16 +100,15 @@ void RecorderStart() {
   PlatformDesktopSize(&width, &height);
   WriteFormatted(line, std::snprintf(line, sizeof line, "desktop %d %d\n", width, height),
                  sizeof line);
-  const CD3DContext* context = GetD3DContext();
-  for (const DisplayMode& mode : context->Modes) {
+  for (const DisplayMode& mode : context.Modes) {
     if (mode.Kind != WindowKindFullScreen) continue;
     WriteFormatted(line,
                    std::snprintf(line, sizeof line, "mode %d %d %d\n", mode.Width, mode.Height,
                                  mode.BitsPerPixel),
                    sizeof line);
   }
-  if (context->Window) {
-    WindowRect client = PlatformGetClientRect(context->Window);
+  if (context.Window) {
+    WindowRect client = PlatformGetClientRect(context.Window);
     WriteFormatted(line,
                    std::snprintf(line, sizeof line, "client %d %d\n", client.right - client.left,
                                  client.bottom - client.top),
@@ -117,12 +117,14 @@ void RecorderStart() {
   PlatformQueryCounter(&State.lastFlush);
   Flush();
   State.started = true;
+  State.tick = 0;
+  State.ticking = false;
 }
 
 bool RecorderMessage(const Message& message) {
-  if (!State.started || State.handling || AppTickRunning()) return false;
+  if (!State.started || State.handling || State.ticking) return false;
   char line[96];
-  const int32_t n = FormatScriptMessage(AppTicksRun(), message, line, sizeof line);
+  const int32_t n = FormatScriptMessage(State.tick, message, line, sizeof line);
   if (n == 0) return false;
   Write(line, static_cast<size_t>(n));
   FlushWhenDue();
@@ -132,8 +134,15 @@ bool RecorderMessage(const Message& message) {
 
 void RecorderHandled() { State.handling = false; }
 
-void RecorderTick() {
+void RecorderTick(int64_t tick) {
+  State.tick = tick;
+  State.ticking = true;
   if (State.file) FlushWhenDue();
+}
+
+void RecorderTickEnded(int64_t next) {
+  State.tick = next;
+  State.ticking = false;
 }
 
 bool RecorderFinish(int64_t endTick, std::string* error) {

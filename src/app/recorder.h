@@ -8,26 +8,35 @@
 
 #include "platform/platform_window.h"
 
+class CD3DContext;
+
 /// Creates (or empties) the recording file at path. False with a one-line reason in *error.
 bool RecorderOpen(const char* path, std::string* error);
 
 /// True while a recording is open.
 bool Recording();
 
-/// The game has started: writes the header lines. Messages are recorded from now on (those of
+/// The game has started in context, before its tick 0: writes the header lines (the desktop,
+/// the context's display modes and client size). Messages are recorded from now on (those of
 /// the start-up itself are the game's own).
-void RecorderStart();
+void RecorderStart(const CD3DContext& context);
 
-/// A message at the window procedure's entry. It is recorded, stamped with AppTicksRun(),
-/// unless the game's own window calls caused it (it arrives while a tick runs, or while an
-/// earlier recorded message is being handled) or it has no script line. True when it was
-/// recorded: RecorderHandled must follow once the procedure has handled it.
+/// A message at the window procedure's entry. It is recorded, stamped with the tick it
+/// precedes, unless the game's own window calls
+/// caused it (it arrives while a tick runs, or while an earlier recorded message is being
+/// handled) or it has no script line. True when it was recorded: RecorderHandled must follow
+/// once the procedure has handled it.
 bool RecorderMessage(const Message& message);
 void RecorderHandled();
 
-/// Before every tick: what is buffered goes to the file when a second has passed since the last
-/// time, so that a game that ends by a crash leaves its recording up to the last second.
-void RecorderTick();
+/// Before tick number tick runs: what is buffered goes to the file when a second has passed
+/// since the last time, so that a game that ends by a crash leaves its recording up to the last
+/// second. Messages from now until RecorderTickEnded are the tick's own and go unrecorded.
+void RecorderTick(int64_t tick);
+
+/// The tick has ended; next is the number of the tick that messages from now on precede (the
+/// same tick again when it ended the game).
+void RecorderTickEnded(int64_t next);
 
 /// The game has ended before tick endTick: writes the end line and closes the file. True when
 /// no recording is open or every write succeeded; false with a one-line reason otherwise.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/main_loop.h"
 #include "app/sim/sim_script.h"
+#include "app/statics.h"
 #include "graphics/d3d_context.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // and destroyed in the reverse one: graphics context, sound system, game, camera.
 #include "app/statics.h"
 
-#include "app/camera.h"
 #include "app/game.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "sound/sound_system.h"
 

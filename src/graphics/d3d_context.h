@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/frame_clock.h"
+#include "clock/frame_clock.h"
 #include "math/types.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
@@ -203,6 +203,11 @@ class CD3DContext {
 /// Gouraud shading, material colours from the vertices, lighting, specular and local viewer
 /// off, no texture on stage 0: the states that the default state and the particles share.
 void SetVertexColourStates(PlatformDevice* device);
+
+/// Stage 0 the texture times the vertex colour, in colour and in alpha, filtered linearly
+/// without mipmaps; the other stages off and without textures; alpha blending over what is
+/// drawn: the states of the text and the particles. Stage 0's texture is the caller's.
+void SetAlphaTexturedStates(PlatformDevice* device);
 
 /// The name of a device type (1..4), none for others.
 const char* DeviceTypeName(int32_t deviceType);

@@ -73,6 +73,26 @@ void SetVertexColourStates(PlatformDevice* d) {
   PlatformSetTexture(d, 0, nullptr);
 }
 
+void SetAlphaTexturedStates(PlatformDevice* d) {
+  PlatformSetTextureStageState(d, 0, TsColorOp, TexOpModulate);
+  PlatformSetTextureStageState(d, 0, TsColorArg1, TexArgTexture);
+  PlatformSetTextureStageState(d, 0, TsColorArg2, TexArgCurrent);
+  PlatformSetTextureStageState(d, 0, TsAlphaOp, TexOpModulate);
+  PlatformSetTextureStageState(d, 0, TsAlphaArg1, TexArgTexture);
+  PlatformSetTextureStageState(d, 0, TsAlphaArg2, TexArgCurrent);
+  PlatformSetTextureStageState(d, 0, TsMagFilter, MagFilterLinear);
+  PlatformSetTextureStageState(d, 0, TsMinFilter, MinFilterLinear);
+  PlatformSetTextureStageState(d, 0, TsMipFilter, MipFilterNone);
+  for (uint32_t stage = 1; stage < TextureStageCount; ++stage) {
+    PlatformSetTexture(d, stage, nullptr);
+    PlatformSetTextureStageState(d, stage, TsColorOp, TexOpDisable);
+    PlatformSetTextureStageState(d, stage, TsAlphaOp, TexOpDisable);
+  }
+  PlatformSetRenderState(d, RsDestBlend, BlendInvSrcAlpha);
+  PlatformSetRenderState(d, RsSrcBlend, BlendSrcAlpha);
+  PlatformSetRenderState(d, RsAlphaBlendEnable, 1);
+}
+
 void CD3DContext::ResetRenderStates(int32_t) {
   PlatformDevice* d = Device;
   PlatformSetRenderState(d, RsZWriteEnable, 1);

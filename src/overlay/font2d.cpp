@@ -43,25 +43,8 @@ TextureGroup* FontTexture() { return FontGroup; }
 int32_t BeginText2D(CD3DContext* context, const TextStyle* style) {
   Current = style ? *style : DefaultTextStyle;
   PlatformDevice* device = context->Device;
-  // Stage 0: texture times vertex colour, in colour and in alpha, filtered.
-  PlatformSetTextureStageState(device, 0, TsColorOp, TexOpModulate);
-  PlatformSetTextureStageState(device, 0, TsColorArg1, TexArgTexture);
-  PlatformSetTextureStageState(device, 0, TsColorArg2, TexArgCurrent);
-  PlatformSetTextureStageState(device, 0, TsAlphaOp, TexOpModulate);
-  PlatformSetTextureStageState(device, 0, TsAlphaArg1, TexArgTexture);
-  PlatformSetTextureStageState(device, 0, TsAlphaArg2, TexArgCurrent);
-  PlatformSetTextureStageState(device, 0, TsMagFilter, MagFilterLinear);
-  PlatformSetTextureStageState(device, 0, TsMinFilter, MinFilterLinear);
-  PlatformSetTextureStageState(device, 0, TsMipFilter, MipFilterNone);
+  SetAlphaTexturedStates(device);
   PlatformSetTexture(device, 0, FontSurface());
-  for (uint32_t stage = 1; stage < TextureStageCount; ++stage) {
-    PlatformSetTexture(device, stage, nullptr);
-    PlatformSetTextureStageState(device, stage, TsColorOp, TexOpDisable);
-    PlatformSetTextureStageState(device, stage, TsAlphaOp, TexOpDisable);
-  }
-  PlatformSetRenderState(device, RsDestBlend, BlendInvSrcAlpha);
-  PlatformSetRenderState(device, RsSrcBlend, BlendSrcAlpha);
-  PlatformSetRenderState(device, RsAlphaBlendEnable, 1);
   return 1;
 }
 

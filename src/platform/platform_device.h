@@ -68,76 +68,8 @@ struct DeviceViewport {
   float minZ, maxZ;        ///< depth range, 0 and 1
 };
 
-/// The 3D object of a display, with a new reference. None when the display has none.
-Platform3D* PlatformGet3D(PlatformDisplay* display);
-
-/// Drops one reference to the 3D object.
-void PlatformRelease3D(Platform3D* object);
-
-/// Calls callback once per depth(-stencil) format the device type offers, in the driver's
-/// order, until it returns EnumStop. False when the type is unknown or cannot list formats.
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
-                              void* context);
-
-/// Creates a device of the given DeviceType rendering to target (a back buffer with a
-/// depth-stencil buffer attached). None on failure.
-PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
-                                     PlatformSurface* target);
-
-/// Drops one reference to a device.
-void PlatformReleaseDevice(PlatformDevice* device);
-
-/// The device's capabilities. False on failure.
-bool PlatformGetDeviceCaps(PlatformDevice* device, DeviceCaps* out);
-
-/// Calls callback once per texture format the device takes, in the driver's order, until it
-/// returns EnumStop. False on failure.
-bool PlatformEnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback,
-                                void* context);
-
-/// Sets a render state (RenderState, with the value its comment names). False when rejected.
-bool PlatformSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value);
-
-/// Sets a state of texture stage 0 to 7 (TextureStageState). False when rejected.
-bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state,
-                                  uint32_t value);
-
-/// Binds a texture surface to stage 0 to 7; none unbinds. False when rejected.
-bool PlatformSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture);
-
-/// Sets a transform (TransformSlot) to a row-major row-vector matrix of 16 floats.
-bool PlatformSetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]);
-
-/// Sets light index (0 is the one the game uses).
-bool PlatformSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light);
-
-/// Turns light index on or off.
-bool PlatformLightEnable(PlatformDevice* device, uint32_t index, bool enable);
-
-/// Sets the material lighting uses.
-bool PlatformSetMaterial(PlatformDevice* device, const DeviceMaterial* material);
-
-/// Sets the viewport.
-bool PlatformSetViewport(PlatformDevice* device, const DeviceViewport* viewport);
-
-/// Clears the viewport of the target (ClearTarget, to color 0xAARRGGBB), the depth buffer
-/// (ClearZBuffer, to z) and the stencil bits (ClearStencil, to stencil).
-bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float z,
-                   uint32_t stencil);
-
-/// Starts a scene; draws happen between this and PlatformEndScene. False on failure.
-bool PlatformBeginScene(PlatformDevice* device);
-
-/// Ends the scene.
-bool PlatformEndScene(PlatformDevice* device);
-
-/// Draws vertexCount vertices of the given vertex format (VertexFormatBits) as primitive
-/// (PrimitiveType; the game uses PrimitiveTriangleStrip); flags 0. The vertices are read
-/// during the call only. False on failure.
-bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                           const void* vertices, uint32_t vertexCount, uint32_t flags);
-
-/// The same with the primitive's vertices picked by indexCount indices into vertices.
-bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                                  const void* vertices, uint32_t vertexCount,
-                                  const uint16_t* indices, uint32_t indexCount, uint32_t flags);
+// The 3D object's and the device's entry points (platform_device_entries.h has each with what
+// it does).
+#define KULO01_DEVICE_ENTRY(ret, name, params, args) ret Platform##name params;
+#define KULO01_DEVICE_CALL(ret, name, params, args) ret Platform##name params;
+#include "platform/platform_device_entries.h"

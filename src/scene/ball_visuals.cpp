@@ -1,7 +1,7 @@
 // The ball visuals: set-up, release, and drawing the balls and their shadow volumes.
 #include "scene/ball_visuals.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "math/vector.h"
 #include "physics/ball_pool.h"

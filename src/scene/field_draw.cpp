@@ -1,7 +1,7 @@
 // The field's two fixed draws.
 #include "scene/field_draw.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "graphics/field_assets.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <limits>
 
-#include "app/camera.h"
-#include "app/profiler.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
 #include "overlay/menu.h"
 #include "platform/platform_device.h"
+#include "profiler/profiler.h"
 #include "scene/ball_visuals.h"
 #include "scene/field_draw.h"
 #include "scene/particles.h"

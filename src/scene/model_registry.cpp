@@ -1,7 +1,7 @@
 // The model registry's one entry and the launcher draw.
 #include "scene/model_registry.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 
 namespace {

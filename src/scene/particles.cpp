@@ -1,7 +1,7 @@
 // The particle pool, its presets, emission, the per-tick update and the depth sort.
 #include "scene/particles.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "math/vector.h"
 #include "resource/archives.h"
@@ -172,23 +172,7 @@ void SetParticleStates(PlatformDevice* d, const CCamera& camera) {
   PlatformSetRenderState(d, RsStencilEnable, 0);
   PlatformSetRenderState(d, RsCullMode, CullNone);
   SetVertexColourStates(d);
-  PlatformSetTextureStageState(d, 0, TsColorOp, TexOpModulate);
-  PlatformSetTextureStageState(d, 0, TsColorArg1, TexArgTexture);
-  PlatformSetTextureStageState(d, 0, TsColorArg2, TexArgCurrent);
-  PlatformSetTextureStageState(d, 0, TsAlphaOp, TexOpModulate);
-  PlatformSetTextureStageState(d, 0, TsAlphaArg1, TexArgTexture);
-  PlatformSetTextureStageState(d, 0, TsAlphaArg2, TexArgCurrent);
-  PlatformSetTextureStageState(d, 0, TsMagFilter, MagFilterLinear);
-  PlatformSetTextureStageState(d, 0, TsMinFilter, MinFilterLinear);
-  PlatformSetTextureStageState(d, 0, TsMipFilter, MipFilterNone);
-  for (uint32_t stage = 1; stage < TextureStageCount; ++stage) {
-    PlatformSetTexture(d, stage, nullptr);
-    PlatformSetTextureStageState(d, stage, TsColorOp, TexOpDisable);
-    PlatformSetTextureStageState(d, stage, TsAlphaOp, TexOpDisable);
-  }
-  PlatformSetRenderState(d, RsDestBlend, BlendInvSrcAlpha);
-  PlatformSetRenderState(d, RsSrcBlend, BlendSrcAlpha);
-  PlatformSetRenderState(d, RsAlphaBlendEnable, 1);
+  SetAlphaTexturedStates(d);
 }
 
 }  // namespace

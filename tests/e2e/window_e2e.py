@@ -20,6 +20,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
 TIMEOUT = 60.0  # seconds for anything to happen, generous for a loaded 2-core machine
@@ -84,6 +85,52 @@ class Picture:
     def rgb(self, x, y):
         i = y * self.stride + self.bytes * x
         return self.pixels[i + 2], self.pixels[i + 1], self.pixels[i]
+
+
+class PngPicture:
+    """An 8-bit RGB or RGBA PNG file (as the game writes them), with rgb(x, y) as Picture's."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
+        at, idat = 8, b""
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            body = data[at + 8:at + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour = struct.unpack(">IIBB", body[:10])
+                check(depth == 8 and colour in (2, 6), "%s: not 8-bit RGB(A)" % path)
+                self.bytes = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                idat += body
+            at += 12 + length
+        raw, n = zlib.decompress(idat), self.bytes
+        self.stride = self.width * n
+        rows, prior = [], bytearray(self.stride)
+        for y in range(self.height):
+            start = y * (self.stride + 1)
+            kind, row = raw[start], bytearray(raw[start + 1:start + 1 + self.stride])
+            for i in range(self.stride):
+                a = row[i - n] if i >= n else 0
+                b, c = prior[i], prior[i - n] if i >= n else 0
+                if kind == 1:
+                    row[i] = (row[i] + a) & 255
+                elif kind == 2:
+                    row[i] = (row[i] + b) & 255
+                elif kind == 3:
+                    row[i] = (row[i] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            rows.append(bytes(row))
+            prior = row
+        self.rows = rows
+
+    def rgb(self, x, y):
+        i = x * self.bytes
+        return tuple(self.rows[y][i:i + 3])
 
 
 def changed(a, b, rect, step=2):
@@ -678,6 +725,51 @@ def case_display_named(s):
           "the display is named: " + result.stderr)
 
 
+def lit(picture, rect, least=180):
+    """Points (on a grid of 2 overlay pixels, in the picture's scale) inside the overlay rect
+    with every channel at least least: the white text drawn there."""
+    sx, sy = picture.width / 640.0, picture.height / 480.0
+    left, top, right, bottom = rect
+    return sum(1 for y in range(top, bottom) for x in range(left, right, 2)
+               if min(picture.rgb(int(x * sx), int(y * sy))) >= least)
+
+
+def case_full_screen_label(s):
+    """The mode list's window entry stays written in every frame after a switch to full
+    screen from a window of another size than the list's first mode."""
+    g = s.game()
+    g.xdo("windowsize", g.wid, "800", "600")
+    wait_for("800x600", lambda: g.geometry()[2:] == (800, 600))
+    g.wait_drawn()
+    pause(g, "escape")
+    open_mode_list(g)
+    label = (WINDOW_ROW[0], WINDOW_ROW[1] - 8, WINDOW_ROW[0] + 160, WINDOW_ROW[1] + 4)
+    written = lit(g.shot(), label)
+    check(written >= 20, "the window entry is written in the window (%d points)" % written)
+    g.click(*at(g, FIRST_MODE_ROW))
+    wait_for("full screen", lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+    g.wait_drawn()
+    g.steady("the full-screen menu", MENU_RECT)
+    blank = []
+    for i in range(25):
+        g.move(*at(g, (FIRST_MODE_ROW[0] + 8 * (i % 5), FIRST_MODE_ROW[1] + 40 * (i % 2))))
+        n = lit(g.shot(), label)
+        if n < written // 2:
+            blank.append((i, n))
+        time.sleep(0.04)
+    check(not blank, "the window entry is blank in %d of 25 pictures: %s" % (len(blank), blank))
+    # The player's screenshots (F12) of the same frames.
+    pics = s.env["XDG_PICTURES_DIR"]
+    for i in range(5):
+        g.key("F12")
+        wait_for("screenshot %d" % (i + 1), lambda: len(os.listdir(pics)) > i)
+    for name in sorted(os.listdir(pics)):
+        path = os.path.join(pics, name)
+        wait_for("the line naming " + name, lambda: path in g.stderr())
+        n = lit(PngPicture(path), label)
+        check(n >= written // 2, "the window entry is blank in the screenshot %s (%d)" % (name, n))
+
+
 CASES = {
     "window_appears": (case_window_appears, False),
     "fire_and_camera": (case_fire_and_camera, False),
@@ -687,6 +779,7 @@ CASES = {
     "close_request": (case_close_request, True),
     "no_sound_device": (case_no_sound_device, False),
     "full_screen_place": (case_full_screen_keeps_the_place, True),
+    "full_screen_label": (case_full_screen_label, True),
     "settings": (case_settings_remembered, True),
     "display_named": (case_display_named, False),
     "full_screen_size": (case_full_screen_keeps_the_size, True),

@@ -12,6 +12,8 @@
 
 using DeviceTarget = GlTarget;
 #include "platform/shared_device_tests.h"
+#define DEVICE_RULES_SUITE GlDeviceRules
+#include "platform/device_rules_tests.h"
 
 namespace {
 

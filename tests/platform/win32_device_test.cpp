@@ -19,6 +19,8 @@
 
 using DeviceTarget = D3DTarget;
 #include "platform/shared_device_tests.h"
+#define DEVICE_RULES_SUITE D3DDeviceRules
+#include "platform/device_rules_tests.h"
 
 namespace {
 
@@ -47,19 +49,38 @@ TEST(D3DDeviceTypes, ANewDeviceStartsFromTheDefaultStateTable) {
   static uint32_t rs[RenderStateCount];
   static uint32_t ts[TextureStageCount][TextureStageStateCount];
   SetDefaultDeviceStates(true, rs, ts);
-  for (uint32_t state : DefaultedRenderStates) {
+  for (uint32_t state : d3d7::DefaultedRenderStates) {
     DWORD value = 0xDEADBEEF;
     ASSERT_TRUE(SUCCEEDED(
         Native(t.device)->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value)));
     EXPECT_EQ(value, rs[state]) << "render state " << state;
   }
   for (uint32_t stage : {0u, 1u, 7u})
-    for (uint32_t state : DefaultedStageStates) {
+    for (uint32_t state : d3d7::DefaultedStageStates) {
       DWORD value = 0xDEADBEEF;
       ASSERT_TRUE(SUCCEEDED(Native(t.device)->GetTextureStageState(
           stage, static_cast<D3DTEXTURESTAGESTATETYPE>(state), &value)));
       EXPECT_EQ(value, ts[stage][state]) << "stage " << stage << " state " << state;
     }
+  t.Close();
+}
+
+// A device the game has released is no screenshot's, even while Direct3D still holds a
+// reference to it.
+TEST(D3DDeviceTypes, AReleasedDeviceIsNoLongerTheScreenshotsEvenWhileStillReferenced) {
+  D3DTarget t;
+  ASSERT_TRUE(t.Open(32, 32));
+  IDirect3DDevice7* native = Native(t.device);
+  ASSERT_EQ(d3d7::Win32LastDevice(), native);
+  native->AddRef();  // a reference held elsewhere
+  PlatformReleaseDevice(t.device);
+  t.device = nullptr;
+  EXPECT_EQ(d3d7::Win32LastDevice(), nullptr);
+  const std::filesystem::path dir = MakeScratchDir("kulo01-shot");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_FALSE(PlatformWriteScreenshot((dir / "shot.png").string().c_str(), nullptr, 0));
+  native->Release();
+  std::filesystem::remove_all(dir);
   t.Close();
 }
 

@@ -50,20 +50,20 @@ TEST(D3DDisplay, DescriptionsTranslateBothWays) {
        Caps2TextureManage, argb},
   };
   for (const SurfaceDesc& d : descs) {
-    DDSURFACEDESC2 native = DirectDrawDescOf(d);
+    DDSURFACEDESC2 native = d3d7::DirectDrawDescOf(d);
     EXPECT_EQ(native.dwSize, sizeof native);
     EXPECT_EQ(native.ddpfPixelFormat.dwSize,
               (d.flags & SdPixelFormat) ? sizeof(DDPIXELFORMAT) : 0u);
-    SurfaceDesc back = SurfaceDescOf(native);
+    SurfaceDesc back = d3d7::SurfaceDescOf(native);
     EXPECT_EQ(std::memcmp(&back, &d, sizeof d), 0) << "caps " << std::hex << d.caps;
   }
-  EXPECT_EQ(DirectDrawPixelFormatOf(depth).dwStencilBitDepth, 8u);
-  EXPECT_EQ(DirectDrawPixelFormatOf(depth).dwZBitMask, 0xFFFFFFu);
+  EXPECT_EQ(d3d7::DirectDrawPixelFormatOf(depth).dwStencilBitDepth, 8u);
+  EXPECT_EQ(d3d7::DirectDrawPixelFormatOf(depth).dwZBitMask, 0xFFFFFFu);
   DDSURFACEDESC2 mode = {};
   mode.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_REFRESHRATE;
   mode.dwWidth = 800;
   mode.lPitch = 3200;
-  SurfaceDesc listed = SurfaceDescOf(mode);
+  SurfaceDesc listed = d3d7::SurfaceDescOf(mode);
   EXPECT_EQ(listed.flags, uint32_t{SdWidth | SdHeight});
   EXPECT_EQ(listed.width, 800);
   EXPECT_EQ(listed.pitch, 0);

@@ -2,7 +2,7 @@
 // with its texture group on the context.
 #include "scene/field_draw.h"
 
-#include "app/camera.h"
+#include "camera/camera.h"
 #include "graphics/field_assets.h"
 #include "graphics/graphics_fixture.h"
 #include "scene/model_registry.h"

@@ -9,11 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/game.h"
-#include "app/main_loop.h"
-#include "app/window_proc.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
+#include "graphics/graphics_fixture.h"
 #include "platform/headless/headless_device.h"
 #include "scene/ball_visuals.h"
 
@@ -35,19 +33,13 @@ std::vector<uint8_t> TriangleMesh() {
   return m;
 }
 
-class FrameRenderTest : public ::testing::Test {
+class FrameRenderTest : public GraphicsTest {
  protected:
   void SetUp() override {
-    AppShutdown();
-    HeadlessReset();
-    ASSERT_TRUE(RegisterMainWindowClass());
-    context = GetD3DContext();
-    ASSERT_TRUE(context->CreateMainWindow(0, MainWindowClass, "Kulo01", 0));
-    ASSERT_TRUE(context->InitDirectDraw());
-    ASSERT_TRUE(context->CreateDevice());
+    GraphicsTest::SetUp();
+    ASSERT_TRUE(Start());
+    context = ctx.get();
     ASSERT_TRUE(context->Clock.SetRate(60));
-    GetGame()->Context = context;
-    camera = GetCamera();
     camera->Attach(context);
     camera->SetTarget(&DefaultTarget);
     camera->Update(0);
@@ -57,7 +49,7 @@ class FrameRenderTest : public ::testing::Test {
   void TearDown() override {
     BallLook = BallVisuals{};
     for (Ball& b : Balls.balls) b.flags = 0;
-    AppShutdown();
+    GraphicsTest::TearDown();
   }
 
   /// Index of the first recorded call of a kind at or after from; -1 when none.
@@ -83,7 +75,8 @@ class FrameRenderTest : public ::testing::Test {
   }
 
   CD3DContext* context = nullptr;
-  CCamera* camera = nullptr;
+  CCamera own;
+  CCamera* camera = &own;
 };
 
 TEST_F(FrameRenderTest, LightClearSceneAndTheDefaultsAfterwards) {

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/camera.h"
-#include "app/main_loop.h"
-#include "app/window_proc.h"
+#include "camera/camera.h"
 #include "graphics/d3d_context.h"
 #include "platform/headless/headless_device.h"
 
@@ -146,7 +144,7 @@ TEST_F(ParticlesTest, ExpiredParticlesAreUnlinkedInTheSameTickAndTheirRecordReus
 }
 
 TEST_F(ParticlesTest, DepthSortSkipsTheRangeEndsAndPutsFarBeforeNear) {
-  CCamera& camera = *GetCamera();
+  CCamera camera;
   camera.View = Mat4Identity;  // view depth is world z
   const Vec3 atNear = {0, 0, 1.0f}, atFar = {0, 0, 100.0f}, beyond = {0, 0, 150.0f};
   const Vec3 behind = {0, 0, -5.0f}, far = {0, 0, 90.0f}, mid = {1, 0, 10.0f};
@@ -179,24 +177,23 @@ TEST_F(ParticlesTest, DepthSortSkipsTheRangeEndsAndPutsFarBeforeNear) {
 
 namespace {
 
-/// The particles drawn through the static graphics context's headless device.
+/// The particles drawn through a graphics context's headless device.
 class ParticleDrawTest : public ParticlesTest {
  protected:
   void SetUp() override {
     ParticlesTest::SetUp();
     HeadlessReset();
-    ASSERT_TRUE(RegisterMainWindowClass());
-    context = GetD3DContext();
-    ASSERT_TRUE(context->CreateMainWindow(0, MainWindowClass, "Kulo01", 0));
+    ASSERT_TRUE(context->CreateMainWindow(0, "CParticleTestClass", "Kulo01", 0));
     ASSERT_TRUE(context->InitDirectDraw());
     ASSERT_TRUE(context->CreateDevice());
   }
   void TearDown() override { context->Shutdown(); }
-  CD3DContext* context = nullptr;
+  CD3DContext own;
+  CD3DContext* context = &own;
 };
 
 TEST_F(ParticleDrawTest, SquaresFaceTheScreenFarFirstWithTheParticlesLook) {
-  CCamera& camera = *GetCamera();
+  CCamera camera;
   camera.View = Mat4Identity;
   camera.View.m[3][1] = -1.0f;  // the eye one unit up
   camera.Projection = Mat4Identity;

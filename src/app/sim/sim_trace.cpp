@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/camera.h"
 #include "app/game.h"
+#include "camera/camera.h"
 #include "overlay/menu.h"
 #include "physics/ball_pool.h"
 #include "scene/particles.h"

@@ -1,10 +1,13 @@
 // Headless backend: the 3D object and one device. It offers the configured depth and texture
 // formats and device types, keeps the state it is given, and records every call (draws with
 // copies of their vertices) for tests to read back. It draws no pixels; with a graphics mirror,
-// every call also goes to the mirrored device, which does.
+// every call of KULO01_DEVICE_CALL (platform_device_entries.h) also goes to the mirrored
+// device, which does.
 #include <cstring>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
+#include "platform/common/forwarding.h"
 #include "platform/headless/display_internal.h"
 #include "platform/headless/headless_device.h"
 #include "platform/platform_device.h"
@@ -286,110 +289,103 @@ bool PlatformEnumTextureFormats(PlatformDevice* device, PixelFormatCallback call
   return true;
 }
 
+namespace {
+
 // --- State --------------------------------------------------------------------------------------
 
-bool PlatformSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
+bool RecordSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->setRenderState(State.mirrorDevice, state, value);
   DeviceCall& c = Record(DeviceCallKind::RenderState);
   c.state = state;
   c.value = value;
-  if (state >= RenderStateCount) c.failed = true;
+  if (!DeviceRenderStateValid(state)) c.failed = true;
   if (c.failed) return false;
   State.current.renderState[state] = value;
   return true;
 }
 
-bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state,
-                                  uint32_t value) {
+bool RecordSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state,
+                                uint32_t value) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror())
-    m->setTextureStageState(State.mirrorDevice, stage, state, value);
   DeviceCall& c = Record(DeviceCallKind::TextureStageState);
   c.stage = stage;
   c.state = state;
   c.value = value;
-  if (stage >= TextureStageCount || state >= TextureStageStateCount || state == 0) c.failed = true;
+  if (!DeviceStageStateValid(stage, state)) c.failed = true;
   if (c.failed) return false;
   State.current.stageState[stage][state] = value;
   return true;
 }
 
-bool PlatformSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
+bool RecordSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror())
-    m->setTexture(State.mirrorDevice, stage, HeadlessMirrorSurface(texture));
   DeviceCall& c = Record(DeviceCallKind::SetTexture);
   c.stage = stage;
   c.texture = texture;
-  if (stage >= TextureStageCount || (texture && !HeadlessIsTexture(texture))) c.failed = true;
+  if (!DeviceStageValid(stage) || (texture && !HeadlessIsTexture(texture))) c.failed = true;
   if (c.failed) return false;
   State.current.texture[stage] = texture;
   return true;
 }
 
-bool PlatformSetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
+bool RecordSetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->setTransform(State.mirrorDevice, slot, matrix);
   DeviceCall& c = Record(DeviceCallKind::Transform);
   c.state = slot;
   if (matrix) std::memcpy(c.matrix, matrix, sizeof c.matrix);
-  if (slot < TransformWorld || slot > TransformProjection || !matrix) c.failed = true;
+  if (!DeviceTransformValid(slot, matrix)) c.failed = true;
   if (c.failed) return false;
   std::memcpy(State.current.transform[slot], matrix, sizeof c.matrix);
   return true;
 }
 
-bool PlatformSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
+bool RecordSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->setLight(State.mirrorDevice, index, light);
   DeviceCall& c = Record(DeviceCallKind::Light);
   c.stage = index;
   if (light) c.light = *light;
-  if (!light || index != 0) c.failed = true;
+  if (!DeviceLightValid(index, light)) c.failed = true;
   if (c.failed) return false;
   State.current.light = *light;
   return true;
 }
 
-bool PlatformLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
+bool RecordLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->lightEnable(State.mirrorDevice, index, enable);
   DeviceCall& c = Record(DeviceCallKind::LightEnable);
   c.stage = index;
   c.value = enable ? 1 : 0;
-  if (index != 0) c.failed = true;
+  if (!DeviceLightIndexValid(index)) c.failed = true;
   if (c.failed) return false;
   State.current.lightEnabled = enable;
   return true;
 }
 
-bool PlatformSetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
+bool RecordSetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->setMaterial(State.mirrorDevice, material);
   DeviceCall& c = Record(DeviceCallKind::Material);
   if (material) c.material = *material;
-  if (!material) c.failed = true;
+  if (!DeviceMaterialValid(material)) c.failed = true;
   if (c.failed) return false;
   State.current.material = *material;
   return true;
 }
 
-bool PlatformSetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
+bool RecordSetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->setViewport(State.mirrorDevice, viewport);
   DeviceCall& c = Record(DeviceCallKind::Viewport);
   if (viewport) c.viewport = *viewport;
-  if (!viewport || viewport->width == 0 || viewport->height == 0) c.failed = true;
+  SurfaceDesc target = {};
+  PlatformGetSurfaceDesc(State.current.target, &target);
+  if (!DeviceViewportValid(viewport, target.width, target.height)) c.failed = true;
   if (c.failed) return false;
   State.current.viewport = *viewport;
   return true;
 }
 
-bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float z,
-                   uint32_t stencil) {
+bool RecordClear(PlatformDevice* device, uint32_t flags, uint32_t color, float z,
+                 uint32_t stencil) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->clear(State.mirrorDevice, flags, color, z, stencil);
   DeviceCall& c = Record(DeviceCallKind::Clear);
   c.value = flags;
   c.color = color;
@@ -398,9 +394,8 @@ bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float
   return !c.failed;
 }
 
-bool PlatformBeginScene(PlatformDevice* device) {
+bool RecordBeginScene(PlatformDevice* device) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->beginScene(State.mirrorDevice);
   DeviceCall& c = Record(DeviceCallKind::BeginScene);
   if (State.current.inScene) c.failed = true;
   if (c.failed) return false;
@@ -408,9 +403,8 @@ bool PlatformBeginScene(PlatformDevice* device) {
   return true;
 }
 
-bool PlatformEndScene(PlatformDevice* device) {
+bool RecordEndScene(PlatformDevice* device) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror()) m->endScene(State.mirrorDevice);
   DeviceCall& c = Record(DeviceCallKind::EndScene);
   if (!State.current.inScene) c.failed = true;
   if (c.failed) return false;
@@ -420,43 +414,61 @@ bool PlatformEndScene(PlatformDevice* device) {
 
 // --- Drawing ------------------------------------------------------------------------------------
 
-bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                           const void* vertices, uint32_t vertexCount, uint32_t) {
+bool RecordDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                         const void* vertices, uint32_t vertexCount, uint32_t) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror())
-    m->drawPrimitive(State.mirrorDevice, primitive, vertexFormat, vertices, vertexCount, 0);
   DeviceCall& c = Record(DeviceCallKind::Draw);
   c.primitive = primitive;
   c.vertexFormat = vertexFormat;
   c.vertexCount = vertexCount;
-  if (!State.current.inScene || primitive < PrimitivePointList ||
-      primitive > PrimitiveTriangleFan || VertexFormatLayout(vertexFormat).stride == 0 ||
-      (!vertices && vertexCount > 0))
+  if (!State.current.inScene ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0))
     c.failed = true;
   if (c.failed) return false;
   KeepVertices(c, vertices, vertexCount, nullptr, 0);
   return true;
 }
 
-bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                                  const void* vertices, uint32_t vertexCount,
-                                  const uint16_t* indices, uint32_t indexCount, uint32_t) {
+bool RecordDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                                const void* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                uint32_t indexCount, uint32_t) {
   if (!LiveDevice(device)) return false;
-  if (const GraphicsMirror* m = Mirror())
-    m->drawIndexedPrimitive(State.mirrorDevice, primitive, vertexFormat, vertices, vertexCount,
-                            indices, indexCount, 0);
   DeviceCall& c = Record(DeviceCallKind::DrawIndexed);
   c.primitive = primitive;
   c.vertexFormat = vertexFormat;
   c.vertexCount = vertexCount;
   c.indexCount = indexCount;
-  bool bad = !State.current.inScene || primitive < PrimitivePointList ||
-             primitive > PrimitiveTriangleFan || VertexFormatLayout(vertexFormat).stride == 0 ||
-             (!vertices && vertexCount > 0) || (!indices && indexCount > 0);
-  for (uint32_t i = 0; !bad && i < indexCount; ++i)
-    if (indices[i] >= vertexCount) bad = true;
-  if (bad) c.failed = true;
+  if (!State.current.inScene ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount))
+    c.failed = true;
   if (c.failed) return false;
   KeepVertices(c, vertices, vertexCount, indices, indexCount);
   return true;
 }
+
+// --- Passed on to the mirror, then recorded -----------------------------------------------------
+
+/// A headless handle as the mirror's; any other argument as it is.
+MirrorDevice* Mirrored(PlatformDevice*) { return State.mirrorDevice; }
+MirrorSurface* Mirrored(PlatformSurface* surface) { return HeadlessMirrorSurface(surface); }
+template <class T>
+T Mirrored(T value) {
+  return value;
+}
+
+/// Calls the mirror's fn with the arguments as the mirror's; what it answers does not count.
+template <class Fn, class... Args>
+void PassToMirror(Fn fn, Args... args) {
+  fn(Mirrored(args)...);
+}
+
+}  // namespace
+
+#define KULO01_DEVICE_ENTRY(ret, name, params, args)
+#define KULO01_DEVICE_CALL(ret, name, params, args)                  \
+  ret Platform##name params {                                        \
+    if (const GraphicsMirror* m = Mirror(); m && LiveDevice(device)) \
+      PassToMirror(m->device->name KULO01_MORE_ARGS args);           \
+    return Record##name args;                                        \
+  }
+#include "platform/platform_device_entries.h"

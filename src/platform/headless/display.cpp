@@ -290,7 +290,12 @@ void HeadlessRetainSurface(PlatformSurface* surface) {
 bool HeadlessDisplayLive(PlatformDisplay* display) {
   return display == &State.display && display->live;
 }
-void HeadlessSetMirror(const GraphicsMirror* mirror) { State.mirror = mirror; }
+void HeadlessSetMirror(const GraphicsMirror* mirror) {
+  State.mirror = mirror;
+  if (!mirror) return;
+  HeadlessSetTextureFormats(mirror->textureFormats, mirror->textureFormatCount);
+  HeadlessSetRenderBitDepth(mirror->renderBitDepth);
+}
 const GraphicsMirror* HeadlessMirror() { return State.mirror; }
 MirrorSurface* HeadlessMirrorSurface(PlatformSurface* surface) {
   return Live(surface) ? surface->mirror : nullptr;

@@ -82,7 +82,9 @@ struct GraphicsMirror;
 /// Makes the display and the device mirror what they do to mirror (platform/mirror/
 /// graphics_mirror.h): back buffers, textures, palettes, every device call and presents. Set it
 /// before the first surface is made; none stops it. HeadlessReset stops it. What the headless
-/// display and device answer stays the same with or without a mirror.
+/// display and device answer stays the same with or without a mirror, but for the texture
+/// formats and render bit depths, which become the mirror's real device's (as the game on that
+/// device would choose among them).
 void HeadlessSetMirror(const GraphicsMirror* mirror);
 
 // --- Surfaces -------------------------------------------------------------------------------

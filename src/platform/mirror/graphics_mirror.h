@@ -9,19 +9,20 @@
 // headless device answers (the profiler's bars are drawn outside a scene, which a strict device
 // refuses and a real one draws); a present reads the presented back buffer back.
 //
-// The entry points below are implemented once for every backend (platform/mirror/renderer.cpp)
-// on top of that backend's own display and device, built under the names of mirror_names.h.
-// Game code never includes this; the headless backend and the headless runner do.
+// The entry points below are implemented once (platform/mirror/renderer.cpp) on top of the real
+// backend's device, compiled once and reached through its table (frame_device.h). Game code
+// never includes this; the headless backend and the headless runner do.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "platform/common/forwarding.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
 
-/// The mirror's handles; opaque outside the mirror library.
-struct MirrorSurface;
-struct MirrorDevice;
+/// The mirror's handles: the real device's own, opaque here.
+using MirrorSurface = forwarded::PlatformSurface;
+using MirrorDevice = forwarded::PlatformDevice;
 
 /// What the headless display and device tell the mirror. Handles may be none (a mirror call that
 /// failed earlier); every entry point then does nothing.
@@ -41,26 +42,17 @@ struct GraphicsMirror {
   MirrorDevice* (*createDevice)(int32_t deviceType, MirrorSurface* target);
   /// Drops the device.
   void (*releaseDevice)(MirrorDevice* device);
-  /// The device calls, as in platform_device.h.
-  bool (*setRenderState)(MirrorDevice* device, uint32_t state, uint32_t value);
-  bool (*setTextureStageState)(MirrorDevice* device, uint32_t stage, uint32_t state,
-                               uint32_t value);
-  bool (*setTexture)(MirrorDevice* device, uint32_t stage, MirrorSurface* texture);
-  bool (*setTransform)(MirrorDevice* device, uint32_t slot, const float matrix[16]);
-  bool (*setLight)(MirrorDevice* device, uint32_t index, const DeviceLight* light);
-  bool (*lightEnable)(MirrorDevice* device, uint32_t index, bool enable);
-  bool (*setMaterial)(MirrorDevice* device, const DeviceMaterial* material);
-  bool (*setViewport)(MirrorDevice* device, const DeviceViewport* viewport);
-  bool (*clear)(MirrorDevice* device, uint32_t flags, uint32_t color, float z, uint32_t stencil);
-  bool (*beginScene)(MirrorDevice* device);
-  bool (*endScene)(MirrorDevice* device);
-  bool (*drawPrimitive)(MirrorDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                        const void* vertices, uint32_t vertexCount, uint32_t flags);
-  bool (*drawIndexedPrimitive)(MirrorDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                               const void* vertices, uint32_t vertexCount, const uint16_t* indices,
-                               uint32_t indexCount, uint32_t flags);
+  /// The real device's entry points: the headless device passes every call of
+  /// KULO01_DEVICE_CALL (platform_device_entries.h) on to them, with the mirror's handles.
+  const forwarded::DeviceTable* device;
   /// The back buffer target was presented: the mirror reads it back as the latest frame.
   void (*present)(MirrorSurface* target);
+  /// The texture formats the real device takes, in its order, and the bit depths it renders
+  /// (DeviceCaps::renderBitDepth): what the headless device offers while mirrored, so that the
+  /// game chooses its formats among those the real device can make.
+  const PixelFormat* textureFormats;
+  int32_t textureFormatCount;
+  uint32_t renderBitDepth;
 };
 
 // --- For the headless runner -----------------------------------------------------------------

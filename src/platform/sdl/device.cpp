@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/sdl/device_internal.h"
 #include "platform/sdl/vertex_store.h"
+
+namespace gl {
 
 struct Platform3D {
   int32_t refs;
@@ -21,10 +24,6 @@ constexpr uint32_t ScreenVertexCapacity = 65536;
 
 /// The device whose batch is waiting, if any (one at a time keeps every draw in order).
 PlatformDevice* Waiting = nullptr;
-
-/// The live devices, whose held frames a flush draws.
-constexpr int DeviceCapacity = 8;
-PlatformDevice* Devices[DeviceCapacity] = {};
 
 void SetDefaults(PlatformDevice* d) {
   SetDefaultDeviceStates(d->target->attachedDepth != nullptr, d->rs, d->ts);
@@ -148,16 +147,15 @@ void DrawScreen(PlatformDevice* d, uint32_t primitive, GLenum mode, uint32_t for
   DrawGathered(d, mode, format, stride, place, n);
 }
 
-/// A draw of vertices that go through the transforms; keep: they may be kept on the device
-/// by their address (they are not a frame record's).
+/// A draw of vertices that go through the transforms; large ones may be kept on the device by
+/// their address (vertex_store.h).
 void DrawTransformed(PlatformDevice* d, GLenum mode, uint32_t format, const uint8_t* vertices,
-                     uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                     bool keep) {
+                     uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
   DrawWaiting();
   const VertexLayout layout = VertexFormatLayout(format);
   const size_t bytes = static_cast<size_t>(vertexCount) * static_cast<size_t>(layout.stride);
   GlVertexPlace place = {};
-  if (keep && vertexCount >= KeptVertexMinimum) {
+  if (vertexCount >= KeptVertexMinimum) {
     place = VertexStorePlace(vertices, bytes);
   } else {
     std::memcpy(VertexStoreStream(bytes, &place), vertices, bytes);
@@ -203,40 +201,22 @@ void ClearNow(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32
   if (bits) glClear(bits);
 }
 
-/// Carries out a validated command; keep as for DrawTransformed.
-void Execute(PlatformDevice* d, const FrameCommand& c, bool keep) {
-  if (!c.draw) {
-    ClearNow(d, c.flags, c.colour, c.z, c.stencil, false);
-    return;
-  }
-  const VertexLayout layout = VertexFormatLayout(c.format);
-  const uint8_t* base = static_cast<const uint8_t*>(c.vertices);
-  const GLenum mode = PrimitiveOf(c.primitive);
-  if ((c.format & FvfPositionMask) == FvfXyzRhw) {
-    DrawScreen(d, c.primitive, mode, c.format, base, static_cast<uint32_t>(layout.stride),
-               c.indices, c.indices ? c.indexCount : c.vertexCount);
-  } else {
-    DrawTransformed(d, mode, c.format, base, c.vertexCount, c.indices, c.indexCount, keep);
-  }
-}
-
 bool Draw(PlatformDevice* d, uint32_t primitive, uint32_t format, const void* vertices,
-          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
+          uint32_t vertexCount, bool indexed, const uint16_t* indices, uint32_t indexCount) {
   if (!d || !SdlGlLive()) return false;
+  if (!DeviceDrawValid(primitive, format, vertices, vertexCount, indexed, indices, indexCount))
+    return false;
+  if (vertexCount == 0 || (indexed && indexCount == 0)) return true;  // nothing to draw
   VertexLayout layout = VertexFormatLayout(format);
   GLenum mode = PrimitiveOf(primitive);
-  if (layout.stride == 0 || mode == GL_NONE) return false;
-  if (vertexCount == 0 || (indices && indexCount == 0)) return true;
-  if (!vertices) return false;
-  if (indices) {
-    for (uint32_t i = 0; i < indexCount; ++i)
-      if (indices[i] >= vertexCount) return false;
-  }
   if ((format & FvfPositionMask) == FvfXyzRhw && vertexCount > ScreenVertexCapacity) return false;
-  const FrameCommand command = {true,     primitive, format, vertexCount, indices ? indexCount : 0,
-                                vertices, indices,   0,      0,           0,
-                                0.0f};
-  if (FrameReuseTake(d, command, false)) Execute(d, command, true);
+  const uint8_t* base = static_cast<const uint8_t*>(vertices);
+  if ((format & FvfPositionMask) == FvfXyzRhw) {
+    DrawScreen(d, primitive, mode, format, base, static_cast<uint32_t>(layout.stride), indices,
+               indices ? indexCount : vertexCount);
+  } else {
+    DrawTransformed(d, mode, format, base, vertexCount, indices, indices ? indexCount : 0);
+  }
   return true;
 }
 
@@ -247,34 +227,24 @@ void Changing(PlatformDevice* d) {
 
 }  // namespace
 
-void ExecuteCommand(PlatformDevice* d, const FrameCommand& command) { Execute(d, command, false); }
-
-void DrawDeviceBatch(PlatformDevice* d) { DrawBatch(d); }
-
-void SdlFlushDrawing() {
-  for (PlatformDevice* d : Devices)
-    if (d) FrameReuseDrawHeld(d);
-  DrawWaiting();
-}
+void SdlFlushDrawing() { DrawWaiting(); }
 
 void SdlDropDrawing() {
   if (Waiting) Waiting->batch.count = 0;
   Waiting = nullptr;
-  for (PlatformDevice* d : Devices)
-    if (d) FrameReuseForget(&d->reuse, false);
 }
 
-Platform3D* PlatformGet3D(PlatformDisplay* display) {
+Platform3D* Get3D(PlatformDisplay* display) {
   if (!display) return nullptr;
   return new Platform3D{1};
 }
 
-void PlatformRelease3D(Platform3D* object) {
+void Release3D(Platform3D* object) {
   if (object && --object->refs == 0) delete object;
 }
 
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
-                              void* context) {
+bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                      void* context) {
   if (!object || !callback || deviceType < 1 || deviceType > DeviceTypeCount) return false;
   // Every device type renders with the same GL depth-stencil buffer: 24 depth, 8 stencil.
   PixelFormat f = {};
@@ -288,8 +258,7 @@ bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelForma
   return true;
 }
 
-PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
-                                     PlatformSurface* target) {
+PlatformDevice* CreateDevice(Platform3D* object, int32_t deviceType, PlatformSurface* target) {
   if (!object || deviceType < 1 || deviceType > DeviceTypeCount || !target ||
       target->kind != SurfaceKind::RenderTarget || !SdlEnsureGl())
     return nullptr;
@@ -305,34 +274,22 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   SdlSetCaptureTarget(target);
-  // Without room for the frame records (or for the device among the live ones) frames are
-  // simply drawn in full.
-  for (PlatformDevice*& slot : Devices) {
-    if (slot) continue;
-    slot = d;
-    FrameReuseInit(&d->reuse);
-    break;
-  }
   return d;
 }
 
-void PlatformReleaseDevice(PlatformDevice* d) {
+void ReleaseDevice(PlatformDevice* d) {
   if (!d || --d->refs > 0) return;
-  FrameReuseDrawHeld(d);
   if (Waiting == d) DrawBatch(d);
-  FrameReuseRelease(&d->reuse);
-  for (PlatformDevice*& slot : Devices)
-    if (slot == d) slot = nullptr;
   for (PlatformSurface*& t : d->textures) {
-    PlatformReleaseSurface(t);
+    ReleaseSurface(t);
     t = nullptr;
   }
   if (SdlGlLive() && d->white) GlDeleteTexture(d->white);
-  PlatformReleaseSurface(d->target);
+  ReleaseSurface(d->target);
   delete d;
 }
 
-bool PlatformGetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
+bool GetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
   if (!d || !out || !SdlGlLive()) return false;
   GLint most = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
@@ -341,7 +298,7 @@ bool PlatformGetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
   return true;
 }
 
-bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
+bool EnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
   if (!d || !callback) return false;
   // Every format is expanded to 8-bit RGBA when it is uploaded.
   const PixelFormat formats[] = {
@@ -357,16 +314,15 @@ bool PlatformEnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback,
   return true;
 }
 
-bool PlatformSetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
-  if (!d || state >= RenderStateCount) return false;
+bool SetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
+  if (!d || !DeviceRenderStateValid(state)) return false;
   if (d->rs[state] != value) Changing(d);
   d->rs[state] = value;
   return true;
 }
 
-bool PlatformSetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state,
-                                  uint32_t value) {
-  if (!d || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
+bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uint32_t value) {
+  if (!d || !DeviceStageStateValid(stage, state)) return false;
   uint32_t* t = d->ts[stage];
   if (t[state] != value ||
       (state == TsAddress && (t[TsAddressU] != value || t[TsAddressV] != value)))
@@ -376,60 +332,51 @@ bool PlatformSetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t st
   return true;
 }
 
-bool PlatformSetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
-  if (!d || stage >= TextureStageCount) return false;
+bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
+  if (!d || !DeviceStageValid(stage)) return false;
   if (texture && texture->kind != SurfaceKind::Texture) return false;
   if (d->textures[stage] == texture) return true;
   Changing(d);
   if (texture) ++texture->refs;
-  PlatformReleaseSurface(d->textures[stage]);
+  ReleaseSurface(d->textures[stage]);
   d->textures[stage] = texture;
   return true;
 }
 
-bool PlatformSetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
-  if (!d || !matrix) return false;
-  float* to = slot == TransformWorld        ? d->world
-              : slot == TransformView       ? d->view
-              : slot == TransformProjection ? d->projection
-                                            : nullptr;
-  if (!to) return false;
+bool SetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
+  if (!d || !DeviceTransformValid(slot, matrix)) return false;
+  float* to = slot == TransformWorld ? d->world : slot == TransformView ? d->view : d->projection;
   std::memcpy(to, matrix, 16 * sizeof(float));
   return true;
 }
 
-bool PlatformSetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
-  if (!d || !light || index != 0) return false;
-  if (light->type < LightPoint || light->type > LightDirectional) return false;
+bool SetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
+  if (!d || !DeviceLightValid(index, light)) return false;
   d->light = *light;
   d->lightSet = true;
   return true;
 }
 
-bool PlatformLightEnable(PlatformDevice* d, uint32_t index, bool enable) {
-  if (!d || index != 0) return false;
+bool LightEnable(PlatformDevice* d, uint32_t index, bool enable) {
+  if (!d || !DeviceLightIndexValid(index)) return false;
   d->lightOn = enable;
   return true;
 }
 
-bool PlatformSetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
-  if (!d || !material) return false;
+bool SetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
+  if (!d || !DeviceMaterialValid(material)) return false;
   d->material = *material;
   return true;
 }
 
-bool PlatformSetViewport(PlatformDevice* d, const DeviceViewport* v) {
-  if (!d || !v) return false;
-  uint64_t right = uint64_t{v->x} + v->width, bottom = uint64_t{v->y} + v->height;
-  if (v->width == 0 || v->height == 0 || right > static_cast<uint64_t>(d->target->desc.width) ||
-      bottom > static_cast<uint64_t>(d->target->desc.height))
-    return false;
+bool SetViewport(PlatformDevice* d, const DeviceViewport* v) {
+  if (!d || !DeviceViewportValid(v, d->target->desc.width, d->target->desc.height)) return false;
   if (std::memcmp(&d->viewport, v, sizeof *v) != 0) Changing(d);
   d->viewport = *v;
   return true;
 }
 
-bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+bool Clear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   if (!d || !SdlGlLive()) return false;
   bool depth = d->target->attachedDepth != nullptr;
   if ((flags & (ClearZBuffer | ClearStencil)) && !depth) return false;
@@ -440,31 +387,31 @@ bool PlatformClear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, u
       (!depth || (flags & (ClearZBuffer | ClearStencil)) == (ClearZBuffer | ClearStencil)) &&
       v.x == 0 && v.y == 0 && v.width == static_cast<uint32_t>(d->target->desc.width) &&
       v.height == static_cast<uint32_t>(d->target->desc.height);
-  const FrameCommand command = {false, 0, 0, 0, 0, nullptr, nullptr, flags, color, stencil, z};
-  if (FrameReuseTake(d, command, everything)) ClearNow(d, flags, color, z, stencil, everything);
+  ClearNow(d, flags, color, z, stencil, everything);
   return true;
 }
 
-bool PlatformBeginScene(PlatformDevice* d) {
+bool BeginScene(PlatformDevice* d) {
   if (!d || d->inScene) return false;
   d->inScene = true;
   return true;
 }
 
-bool PlatformEndScene(PlatformDevice* d) {
+bool EndScene(PlatformDevice* d) {
   if (!d || !d->inScene) return false;
   d->inScene = false;
   return true;
 }
 
-bool PlatformDrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
-                           const void* vertices, uint32_t vertexCount, uint32_t) {
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, nullptr, 0);
+bool DrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
+                   const void* vertices, uint32_t vertexCount, uint32_t) {
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0);
 }
 
-bool PlatformDrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
-                                  const void* vertices, uint32_t vertexCount,
-                                  const uint16_t* indices, uint32_t indexCount, uint32_t) {
-  if (!indices) return false;
-  return Draw(d, primitive, vertexFormat, vertices, vertexCount, indices, indexCount);
+bool DrawIndexedPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
+                          const void* vertices, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount, uint32_t) {
+  return Draw(d, primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount);
 }
+
+}  // namespace gl

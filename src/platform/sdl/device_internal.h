@@ -1,15 +1,15 @@
 // SDL backend: the 3D device's record, shared by its modules: the entry points (device.cpp),
 // the mapping of its state onto GL's fixed function (fixed_function.cpp), the batching of
-// pre-transformed quads (screen_batch.cpp) and the reuse of unchanged frames
-// (frame_reuse.cpp).
+// pre-transformed quads (screen_batch.cpp).
 #pragma once
 #include <cstdint>
 
 #include "platform/platform_device.h"
-#include "platform/sdl/frame_reuse.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
 #include "platform/sdl/screen_batch.h"
-#include "platform/sdl/sdl_internal.h"
+
+namespace gl {
 
 struct PlatformDevice {
   int32_t refs;
@@ -29,14 +29,7 @@ struct PlatformDevice {
   /// states, textures, viewport), so that a batch can tell whether the state is still its own.
   uint64_t screenState;
   ScreenBatch batch;  ///< pre-transformed strips waiting to be drawn together
-  FrameReuse reuse;   ///< the frame records and the kept picture
 };
-
-/// Carries out a clear or a draw now (under the device's state as it is).
-void ExecuteCommand(PlatformDevice* d, const FrameCommand& command);
-
-/// Draws the device's waiting batch of pre-transformed strips, if it has one.
-void DrawDeviceBatch(PlatformDevice* d);
 
 /// A 0xAARRGGBB colour as red, green, blue and alpha from 0 to 1.
 inline void Argb(uint32_t c, float out[4]) {
@@ -75,3 +68,5 @@ void ApplyScreenTransforms(const DrawTarget& target);
 
 /// The GL primitive of a PrimitiveType; GL_NONE for an unknown one.
 GLenum PrimitiveOf(uint32_t primitive);
+
+}  // namespace gl

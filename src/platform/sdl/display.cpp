@@ -15,13 +15,15 @@
 
 #include "platform/failure.h"
 #include "platform/platform_display.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
-#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/vertex_store.h"
+
+namespace gl {
 
 struct PlatformDisplay {
   bool exclusive;     ///< full screen and exclusive: display modes may be set
-  bool modeSet;       ///< the screen shows a mode set by PlatformSetDisplayMode
+  bool modeSet;       ///< the screen shows a mode set by SetDisplayMode
   int32_t modeWidth;  ///< that mode
   int32_t modeHeight;
 };
@@ -167,7 +169,7 @@ PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDes
   GlBindDrawFramebuffer(0);
   if (!complete || glGetError() != GL_NO_ERROR) {
     NoteFailure("cannot create a %dx%d back buffer", width, height);
-    PlatformReleaseSurface(s);
+    ReleaseSurface(s);
     return nullptr;
   }
   return s;
@@ -351,23 +353,22 @@ void SdlBindTexture(PlatformSurface* t) {
   t->uploaded = true;
 }
 
-PlatformDisplay* PlatformCreateDisplay() {
+PlatformDisplay* CreateDisplay() {
   if (Live || !SdlEnsureVideo()) return nullptr;
   Live = new PlatformDisplay{};
   return Live;
 }
 
-void PlatformReleaseDisplay(PlatformDisplay* display) {
+void ReleaseDisplay(PlatformDisplay* display) {
   if (!display || display != Live) return;
-  PlatformRestoreDisplayMode(display);
+  RestoreDisplayMode(display);
   delete display;
   Live = nullptr;
   CaptureTarget = nullptr;
   SdlReleaseWindowResources();
 }
 
-bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback,
-                              void* context) {
+bool EnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback, void* context) {
   if (!display || !callback) return false;
   int index = DisplayIndex();
   int n = SDL_GetNumDisplayModes(index);
@@ -396,7 +397,7 @@ bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback call
   return true;
 }
 
-bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow*, uint32_t flags) {
+bool SetCooperativeLevel(PlatformDisplay* display, PlatformWindow*, uint32_t flags) {
   if (!display || !SdlEnsureGl()) return false;
   if (flags & CoopFullScreen) {
     if (!(flags & CoopExclusive)) return false;
@@ -404,13 +405,13 @@ bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow*, uint
     return true;
   }
   if (!(flags & CoopNormal)) return false;
-  if (display->exclusive || display->modeSet) PlatformRestoreDisplayMode(display);
+  if (display->exclusive || display->modeSet) RestoreDisplayMode(display);
   display->exclusive = false;
   return true;
 }
 
-bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height,
-                            int32_t bitsPerPixel, int32_t, uint32_t) {
+bool SetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height, int32_t bitsPerPixel,
+                    int32_t, uint32_t) {
   SDL_Window* window = SdlMainWindow();
   SDL_DisplayMode mode;
   if (!display || !display->exclusive || !window || !FindMode(width, height, bitsPerPixel, &mode))
@@ -432,7 +433,7 @@ bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t hei
   return true;
 }
 
-bool PlatformRestoreDisplayMode(PlatformDisplay* display) {
+bool RestoreDisplayMode(PlatformDisplay* display) {
   if (!display) return false;
   SDL_Window* window = SdlMainWindow();
   if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
@@ -443,7 +444,7 @@ bool PlatformRestoreDisplayMode(PlatformDisplay* display) {
   return true;
 }
 
-PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
+PlatformSurface* CreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
   if (!display || !desc || !SdlEnsureGl()) return nullptr;
   SurfaceDesc d = *desc;
   if (!(d.flags & SdCaps)) return nullptr;
@@ -459,7 +460,7 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
     // A flip chain exists only on a screen that shows the mode the program set.
     if (!display->exclusive || !display->modeSet || !(d.flags & SdBackBufferCount) ||
         d.backBufferCount < 1) {
-      PlatformReleaseSurface(primary);
+      ReleaseSurface(primary);
       return nullptr;
     }
     primary->desc.width = display->modeWidth;
@@ -468,7 +469,7 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
     back.caps = (d.caps & ~(CapsPrimarySurface | CapsFrontBuffer)) | CapsBackBuffer;
     primary->chainBack = NewRenderTarget(display->modeWidth, display->modeHeight, back);
     if (!primary->chainBack) {
-      PlatformReleaseSurface(primary);
+      ReleaseSurface(primary);
       return nullptr;
     }
     primary->chainBack->chainPrimary = primary;
@@ -483,7 +484,7 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
     glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
     if (glGetError() != GL_NO_ERROR) {
-      PlatformReleaseSurface(s);
+      ReleaseSurface(s);
       return nullptr;
     }
     return s;
@@ -502,30 +503,30 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
   return nullptr;
 }
 
-void PlatformReleaseSurface(PlatformSurface* s) {
+void ReleaseSurface(PlatformSurface* s) {
   if (!s || --s->refs > 0) return;
   SdlFlushDrawing();  // what is held may still draw with it
   if (s == CaptureTarget) CaptureTarget = nullptr;
   if (s == WindowSource) WindowSource = nullptr;
   if (s->chainBack) {
     s->chainBack->chainPrimary = nullptr;
-    PlatformReleaseSurface(s->chainBack);
+    ReleaseSurface(s->chainBack);
   }
   if (s->attachedDepth) {
     s->attachedDepth->attachedToTarget = false;
-    PlatformReleaseSurface(s->attachedDepth);
+    ReleaseSurface(s->attachedDepth);
   }
   if (SdlGlLive()) {
     GlDeleteFramebuffer(s->framebuffer);
     if (s->renderbuffer) glDeleteRenderbuffers(1, &s->renderbuffer);
     GlDeleteTexture(s->texture);
   }
-  PlatformReleasePalette(s->palette);
+  ReleasePalette(s->palette);
   delete[] s->pixels;
   delete s;
 }
 
-PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
+PlatformSurface* GetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
   if (!surface) return nullptr;
   PlatformSurface* found = nullptr;
   if ((caps & CapsBackBuffer) && surface->chainBack)
@@ -536,7 +537,7 @@ PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t c
   return found;
 }
 
-bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
+bool AddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
   if (!surface || !attached || surface->kind != SurfaceKind::RenderTarget ||
       attached->kind != SurfaceKind::Depth || surface->attachedDepth ||
       attached->attachedToTarget || surface->desc.width != attached->desc.width ||
@@ -558,7 +559,7 @@ bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attac
   return true;
 }
 
-bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
+bool DeleteAttachedSurfaces(PlatformSurface* surface) {
   if (!surface) return false;
   PlatformSurface* depth = surface->attachedDepth;
   if (!depth) return true;
@@ -570,20 +571,20 @@ bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
   }
   surface->attachedDepth = nullptr;
   depth->attachedToTarget = false;
-  PlatformReleaseSurface(depth);
+  ReleaseSurface(depth);
   return true;
 }
 
-bool PlatformSetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow*) {
+bool SetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow*) {
   // The window's framebuffer only ever shows the window: output is confined already.
   return display && primary && primary->kind == SurfaceKind::Primary;
 }
 
-bool PlatformSurfaceIsLost(PlatformSurface*) { return false; }
-bool PlatformRestoreSurface(PlatformSurface* surface) { return surface != nullptr; }
-bool PlatformRestoreAllSurfaces(PlatformDisplay* display) { return display != nullptr; }
+bool SurfaceIsLost(PlatformSurface*) { return false; }
+bool RestoreSurface(PlatformSurface* surface) { return surface != nullptr; }
+bool RestoreAllSurfaces(PlatformDisplay* display) { return display != nullptr; }
 
-bool PlatformFlip(PlatformSurface* primary, uint32_t) {
+bool Flip(PlatformSurface* primary, uint32_t) {
   if (!primary || !primary->chainBack) return false;
   int w = 0, h = 0;
   SdlClientSize(&w, &h);
@@ -592,8 +593,7 @@ bool PlatformFlip(PlatformSurface* primary, uint32_t) {
   return PresentToWindow(primary->chainBack, 0, 0, w, h);
 }
 
-bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source,
-                  uint32_t) {
+bool Blit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source, uint32_t) {
   SDL_Window* window = SdlMainWindow();
   if (!primary || primary->kind != SurfaceKind::Primary || !dest || !window) return false;
   int x = 0, y = 0;
@@ -601,7 +601,7 @@ bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurf
   return PresentToWindow(source, dest->left - x, dest->top - y, dest->right - x, dest->bottom - y);
 }
 
-bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
+bool GetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
   if (!surface || !out) return false;
   *out = surface->desc;
   out->flags |= SdWidth | SdHeight | SdCaps | SdPixelFormat | SdPitch;
@@ -609,7 +609,7 @@ bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
   return true;
 }
 
-bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
+bool LockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
   if (!surface || !out || surface->kind != SurfaceKind::Texture || surface->locked) return false;
   SdlFlushDrawing();  // what waits to be drawn is drawn with the pixels as they are
   surface->locked = true;
@@ -617,7 +617,7 @@ bool PlatformLockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
   return true;
 }
 
-bool PlatformUnlockSurface(PlatformSurface* surface) {
+bool UnlockSurface(PlatformSurface* surface) {
   if (!surface || !surface->locked) return false;
   surface->locked = false;
   surface->uploaded = false;
@@ -625,8 +625,8 @@ bool PlatformUnlockSurface(PlatformSurface* surface) {
   return true;
 }
 
-PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
-                                       const uint8_t entries[4 * PaletteEntryCount]) {
+PlatformPalette* CreatePalette(PlatformDisplay* display, uint32_t caps,
+                               const uint8_t entries[4 * PaletteEntryCount]) {
   if (!display || !entries || !(caps & PalCaps8Bit)) return nullptr;
   auto* palette = new PlatformPalette{};
   palette->refs = 1;
@@ -636,19 +636,21 @@ PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
   return palette;
 }
 
-void PlatformReleasePalette(PlatformPalette* palette) {
+void ReleasePalette(PlatformPalette* palette) {
   if (palette && --palette->refs == 0) delete palette;
 }
 
-bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
+bool SetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
   if (!surface || surface->kind != SurfaceKind::Texture ||
       !(surface->desc.format.flags & PfPaletteIndexed8))
     return false;
   SdlFlushDrawing();
   if (palette) ++palette->refs;
-  PlatformReleasePalette(surface->palette);
+  ReleasePalette(surface->palette);
   surface->palette = palette;
   surface->uploaded = false;
   surface->version = SdlNextVersion();
   return true;
 }
+
+}  // namespace gl

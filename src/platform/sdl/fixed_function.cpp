@@ -14,6 +14,8 @@
 
 #include "platform/sdl/device_internal.h"
 
+namespace gl {
+
 namespace {
 
 /// A pixel centre lies on integer coordinates; GL's lie half a pixel further. The shift is a
@@ -499,3 +501,5 @@ void ApplyScreenTransforms(const DrawTarget& target) {
   GlProjection(ortho);
   GlModelView(Identity);
 }
+
+}  // namespace gl

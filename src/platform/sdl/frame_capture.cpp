@@ -1,6 +1,4 @@
 // SDL backend: reading a back buffer back from GL and writing pictures with libpng.
-#include "platform/sdl/frame_capture.h"
-
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -10,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform_capture.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
-#include "platform/sdl/sdl_internal.h"
 
-bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
-                            int* height) {
+namespace gl {
+
+bool CaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width, int* height) {
   if (!surface || surface->kind != SurfaceKind::RenderTarget || !rgba || !SdlGlLive()) return false;
   int w = surface->desc.width, h = surface->desc.height;
   const size_t row = static_cast<size_t>(w) * 4;
@@ -43,7 +41,7 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
   return glGetError() == GL_NO_ERROR;
 }
 
-bool PlatformCaptureWindow(std::vector<uint8_t>* rgba, int* width, int* height) {
+bool CaptureWindow(std::vector<uint8_t>* rgba, int* width, int* height) {
   SDL_Window* window = SdlMainWindow();
   if (!window || !rgba || !SdlGlLive()) return false;
   int w = 0, h = 0;
@@ -64,11 +62,11 @@ bool PlatformCaptureWindow(std::vector<uint8_t>* rgba, int* width, int* height) 
   return glGetError() == GL_NO_ERROR;
 }
 
-bool PlatformCaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
-  return PlatformCaptureSurface(SdlCaptureTarget(), rgba, width, height);
+bool CaptureFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
+  return CaptureSurface(SdlCaptureTarget(), rgba, width, height);
 }
 
-void PlatformFinishFrame() {
+void FinishFrame() {
   if (!SdlGlLive()) return;
   SdlFlushDrawing();
   glFinish();
@@ -182,3 +180,5 @@ bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool
 bool WritePng(const char* path, const uint8_t* rgba, int width, int height) {
   return WritePng(path, rgba, width, height, false, nullptr);
 }
+
+}  // namespace gl

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gl {
+
 namespace {
 
 struct ArrayState {
@@ -628,3 +630,5 @@ void GlTexSampling(GlSampling* cached, GLint mag, GLint min, GLint wrapS, GLint 
   cached->wrapT = wrapT;
   std::memcpy(cached->border, border, sizeof cached->border);
 }
+
+}  // namespace gl

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/gl_internal.h"
+
+namespace gl {
 
 /// Capabilities switched with glEnable and glDisable.
 enum class GlCap : uint8_t {
@@ -143,3 +145,5 @@ void GlBindArrayBuffer(GLuint buffer);
 /// Sets the sampling of the texture bound to the active unit, whose record is cached.
 void GlTexSampling(GlSampling* cached, GLint mag, GLint min, GLint wrapS, GLint wrapT,
                    const float border[4]);
+
+}  // namespace gl

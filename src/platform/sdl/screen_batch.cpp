@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace gl {
+
 namespace {
 
 /// Join vertices a strip may need in front of it.
@@ -55,3 +57,5 @@ void ScreenBatchAdd(ScreenBatch* b, uint32_t format, const uint8_t* vertices, ui
   }
   for (uint32_t i = 0; i < n; ++i) gather(i);
 }
+
+}  // namespace gl

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+namespace gl {
+
 /// Bytes of gathered vertices a batch holds at most.
 inline constexpr uint32_t ScreenBatchBytes = 128 * 1024;
 
@@ -35,3 +37,5 @@ bool ScreenBatchTakes(const ScreenBatch& batch, uint32_t format, uint32_t stride
 /// Gathers a strip of n vertices: vertices[indices[i]], or vertices[i] without indices.
 void ScreenBatchAdd(ScreenBatch* batch, uint32_t format, const uint8_t* vertices, uint32_t stride,
                     const uint16_t* indices, uint32_t n);
+
+}  // namespace gl

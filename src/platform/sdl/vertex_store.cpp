@@ -11,6 +11,8 @@
 
 #include "platform/sdl/gl_state.h"
 
+namespace gl {
+
 namespace {
 
 /// The ring and its segments.
@@ -239,3 +241,5 @@ void VertexStoreRelease() {
   GlDeleteBuffer(T.keptBuffer);
   VertexStoreForget();
 }
+
+}  // namespace gl

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/gl_internal.h"
+
+namespace gl {
 
 /// Where GL draws vertices from: a buffer object (0: client memory) and the byte offset of
 /// the first vertex in it (with buffer 0, its address).
@@ -33,3 +35,5 @@ void VertexStoreForget();
 
 /// Deletes the store's GL objects (their context is still current) and empties it.
 void VertexStoreRelease();
+
+}  // namespace gl

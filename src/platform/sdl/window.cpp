@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/platform_clock.h"
 #include "platform/platform_window.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 struct PlatformWindow {
@@ -427,7 +428,7 @@ void PlatformDestroyWindow(PlatformWindow* window) {
   DeliverMessage(window, &destroy);
   if (!State.live) return;  // destroyed again from inside the procedure
   SDL_CaptureMouse(SDL_FALSE);
-  SdlReleaseWindowResources();
+  gl::SdlReleaseWindowResources();
   State.live = false;
   if (!SdlWindowLost()) SdlStopWatchingWindow();
   SDL_DestroyWindow(window->sdl);

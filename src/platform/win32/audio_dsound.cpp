@@ -21,7 +21,7 @@
 #include <cstring>
 
 #include "platform/common/audio_rules.h"
-#include "platform/win32/audio_silent.h"
+#include "platform/common/audio_silent.h"
 #include "platform/win32/directsound_handles.h"
 
 struct AudioDevice {

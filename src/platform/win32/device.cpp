@@ -8,10 +8,13 @@
 #include <initializer_list>
 
 #include "platform/common/device_defaults.h"
+#include "platform/common/device_rules.h"
 #include "platform/failure.h"
 #include "platform/win32/device_types.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32/surface_desc.h"
+
+namespace d3d7 {
 
 namespace {
 
@@ -76,7 +79,7 @@ void ApplyDefaults(IDirect3DDevice7* device, bool depthAttached) {
 
 }  // namespace
 
-Platform3D* PlatformGet3D(PlatformDisplay* display) {
+Platform3D* Get3D(PlatformDisplay* display) {
   if (!display) return nullptr;
   IDirect3D7* object = nullptr;
   if (FAILED(Native(display)->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&object))))
@@ -84,20 +87,19 @@ Platform3D* PlatformGet3D(PlatformDisplay* display) {
   return Handle(object);
 }
 
-void PlatformRelease3D(Platform3D* object) {
+void Release3D(Platform3D* object) {
   if (object) Native(object)->Release();
 }
 
-bool PlatformEnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
-                              void* context) {
+bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
+                      void* context) {
   const GUID* type = DeviceTypeGuid(deviceType);
   if (!object || !callback || !type) return false;
   FormatWalk walk = {callback, context};
   return SUCCEEDED(Native(object)->EnumZBufferFormats(*type, EachFormat, &walk));
 }
 
-PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
-                                     PlatformSurface* target) {
+PlatformDevice* CreateDevice(Platform3D* object, int32_t deviceType, PlatformSurface* target) {
   const GUID* type = DeviceTypeGuid(deviceType);
   if (!object || !type || !target) return nullptr;
   IDirect3DDevice7* device = nullptr;
@@ -112,14 +114,17 @@ PlatformDevice* PlatformCreateDevice(Platform3D* object, int32_t deviceType,
   return Handle(device);
 }
 
-void PlatformReleaseDevice(PlatformDevice* device) {
-  if (device && Native(device)->Release() == 0 && Native(device) == LastDevice)
-    LastDevice = nullptr;
+void ReleaseDevice(PlatformDevice* device) {
+  if (!device) return;
+  // The game's release ends its use of the device, whatever references Direct3D itself still
+  // holds: a screenshot must not read a device the game has let go.
+  if (Native(device) == LastDevice) LastDevice = nullptr;
+  Native(device)->Release();
 }
 
 IDirect3DDevice7* Win32LastDevice() { return LastDevice; }
 
-bool PlatformGetDeviceCaps(PlatformDevice* device, DeviceCaps* out) {
+bool GetDeviceCaps(PlatformDevice* device, DeviceCaps* out) {
   if (!device || !out) return false;
   D3DDEVICEDESC7 desc = {};
   if (FAILED(Native(device)->GetCaps(&desc))) return false;
@@ -129,90 +134,101 @@ bool PlatformGetDeviceCaps(PlatformDevice* device, DeviceCaps* out) {
   return true;
 }
 
-bool PlatformEnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback,
-                                void* context) {
+bool EnumTextureFormats(PlatformDevice* device, PixelFormatCallback callback, void* context) {
   if (!device || !callback) return false;
   FormatWalk walk = {callback, context};
   return SUCCEEDED(Native(device)->EnumTextureFormats(EachFormat, &walk));
 }
 
-bool PlatformSetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
-  if (!device || state >= RenderStateCount) return false;
+bool SetRenderState(PlatformDevice* device, uint32_t state, uint32_t value) {
+  if (!device || !DeviceRenderStateValid(state)) return false;
   return SUCCEEDED(Native(device)->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value));
 }
 
-bool PlatformSetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state,
-                                  uint32_t value) {
-  if (!device || stage >= TextureStageCount || state >= TextureStageStateCount) return false;
+bool SetTextureStageState(PlatformDevice* device, uint32_t stage, uint32_t state, uint32_t value) {
+  if (!device || !DeviceStageStateValid(stage, state)) return false;
   return SUCCEEDED(Native(device)->SetTextureStageState(
       stage, static_cast<D3DTEXTURESTAGESTATETYPE>(state), value));
 }
 
-bool PlatformSetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
-  if (!device || stage >= TextureStageCount) return false;
+bool SetTexture(PlatformDevice* device, uint32_t stage, PlatformSurface* texture) {
+  if (!device || !DeviceStageValid(stage)) return false;
   return SUCCEEDED(Native(device)->SetTexture(stage, Native(texture)));
 }
 
-bool PlatformSetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
-  if (!device || !matrix || slot < TransformWorld || slot > TransformProjection) return false;
+bool SetTransform(PlatformDevice* device, uint32_t slot, const float matrix[16]) {
+  if (!device || !DeviceTransformValid(slot, matrix)) return false;
   D3DMATRIX m;
   std::memcpy(&m, matrix, sizeof m);
   return SUCCEEDED(Native(device)->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(slot), &m));
 }
 
-bool PlatformSetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
-  if (!device || !light) return false;
+bool SetLight(PlatformDevice* device, uint32_t index, const DeviceLight* light) {
+  if (!device || !DeviceLightValid(index, light)) return false;
   D3DLIGHT7 l;
   std::memcpy(&l, light, sizeof l);
   return SUCCEEDED(Native(device)->SetLight(index, &l));
 }
 
-bool PlatformLightEnable(PlatformDevice* device, uint32_t index, bool enable) {
-  return device && SUCCEEDED(Native(device)->LightEnable(index, enable ? TRUE : FALSE));
+bool LightEnable(PlatformDevice* device, uint32_t index, bool enable) {
+  return device && DeviceLightIndexValid(index) &&
+         SUCCEEDED(Native(device)->LightEnable(index, enable ? TRUE : FALSE));
 }
 
-bool PlatformSetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
-  if (!device || !material) return false;
+bool SetMaterial(PlatformDevice* device, const DeviceMaterial* material) {
+  if (!device || !DeviceMaterialValid(material)) return false;
   D3DMATERIAL7 m;
   std::memcpy(&m, material, sizeof m);
   return SUCCEEDED(Native(device)->SetMaterial(&m));
 }
 
-bool PlatformSetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
-  if (!device || !viewport) return false;
+bool SetViewport(PlatformDevice* device, const DeviceViewport* viewport) {
+  if (!device) return false;
+  IDirectDrawSurface7* target = nullptr;
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  const bool known = SUCCEEDED(Native(device)->GetRenderTarget(&target)) && target &&
+                     SUCCEEDED(target->GetSurfaceDesc(&desc));
+  if (target) target->Release();
+  if (!known || !DeviceViewportValid(viewport, static_cast<int32_t>(desc.dwWidth),
+                                     static_cast<int32_t>(desc.dwHeight)))
+    return false;
   D3DVIEWPORT7 v;
   std::memcpy(&v, viewport, sizeof v);
   return SUCCEEDED(Native(device)->SetViewport(&v));
 }
 
-bool PlatformClear(PlatformDevice* device, uint32_t flags, uint32_t color, float z,
-                   uint32_t stencil) {
+bool Clear(PlatformDevice* device, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
   return device && SUCCEEDED(Native(device)->Clear(0, nullptr, flags, color, z, stencil));
 }
 
-bool PlatformBeginScene(PlatformDevice* device) {
+bool BeginScene(PlatformDevice* device) {
   return device && SUCCEEDED(Native(device)->BeginScene());
 }
 
-bool PlatformEndScene(PlatformDevice* device) {
-  return device && SUCCEEDED(Native(device)->EndScene());
-}
+bool EndScene(PlatformDevice* device) { return device && SUCCEEDED(Native(device)->EndScene()); }
 
-bool PlatformDrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                           const void* vertices, uint32_t vertexCount, uint32_t flags) {
-  if (!device || !vertices) return false;
+bool DrawPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                   const void* vertices, uint32_t vertexCount, uint32_t flags) {
+  if (!device ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, false, nullptr, 0))
+    return false;
+  if (vertexCount == 0) return true;  // nothing to draw
   return SUCCEEDED(Native(device)->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(primitive),
                                                  vertexFormat, const_cast<void*>(vertices),
                                                  vertexCount, flags));
 }
 
-bool PlatformDrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
-                                  const void* vertices, uint32_t vertexCount,
-                                  const uint16_t* indices, uint32_t indexCount, uint32_t flags) {
-  if (!device || !vertices || !indices) return false;
-  for (uint32_t i = 0; i < indexCount; ++i)
-    if (indices[i] >= vertexCount) return false;
+bool DrawIndexedPrimitive(PlatformDevice* device, uint32_t primitive, uint32_t vertexFormat,
+                          const void* vertices, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount, uint32_t flags) {
+  if (!device ||
+      !DeviceDrawValid(primitive, vertexFormat, vertices, vertexCount, true, indices, indexCount))
+    return false;
+  if (vertexCount == 0 || indexCount == 0) return true;  // nothing to draw
   return SUCCEEDED(Native(device)->DrawIndexedPrimitive(
       static_cast<D3DPRIMITIVETYPE>(primitive), vertexFormat, const_cast<void*>(vertices),
       vertexCount, const_cast<uint16_t*>(indices), indexCount, flags));
 }
+
+}  // namespace d3d7

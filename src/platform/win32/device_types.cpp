@@ -1,6 +1,8 @@
 // Device type identifiers.
 #include "platform/win32/device_types.h"
 
+namespace d3d7 {
+
 const GUID* DeviceTypeGuid(int32_t deviceType) {
   switch (deviceType) {
     case DeviceTransformHardware:
@@ -15,3 +17,5 @@ const GUID* DeviceTypeGuid(int32_t deviceType) {
       return nullptr;
   }
 }
+
+}  // namespace d3d7

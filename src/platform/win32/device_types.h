@@ -5,6 +5,8 @@
 
 #include "platform/win32/directx_handles.h"
 
+namespace d3d7 {
+
 /// The identifier of DeviceType 1 to 4 (hardware transform, hardware, fast software,
 /// software); none for any other number.
 const GUID* DeviceTypeGuid(int32_t deviceType);
@@ -79,3 +81,5 @@ inline constexpr uint32_t DefaultedStageStates[] = {
     TsMaxMipLevel,
     TsTextureTransformFlags,
 };
+
+}  // namespace d3d7

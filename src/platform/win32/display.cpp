@@ -9,6 +9,8 @@
 #include "platform/win32/directx_handles.h"
 #include "platform/win32/surface_desc.h"
 
+namespace d3d7 {
+
 namespace {
 
 struct ModeWalk {
@@ -40,7 +42,7 @@ IDirectDrawSurface7* AttachedDepth(IDirectDrawSurface7* surface) {
 
 }  // namespace
 
-PlatformDisplay* PlatformCreateDisplay() {
+PlatformDisplay* CreateDisplay() {
   IDirectDraw7* display = nullptr;
   HRESULT hr =
       DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&display), IID_IDirectDraw7, nullptr);
@@ -51,35 +53,34 @@ PlatformDisplay* PlatformCreateDisplay() {
   return Handle(display);
 }
 
-void PlatformReleaseDisplay(PlatformDisplay* display) {
+void ReleaseDisplay(PlatformDisplay* display) {
   if (display) Native(display)->Release();
 }
 
-bool PlatformEnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback,
-                              void* context) {
+bool EnumDisplayModes(PlatformDisplay* display, DisplayModeCallback callback, void* context) {
   if (!display || !callback) return false;
   ModeWalk walk = {callback, context};
   return SUCCEEDED(Native(display)->EnumDisplayModes(0, nullptr, &walk, EachMode));
 }
 
-bool PlatformSetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window, uint32_t flags) {
+bool SetCooperativeLevel(PlatformDisplay* display, PlatformWindow* window, uint32_t flags) {
   if (!display) return false;
-  return SUCCEEDED(Native(display)->SetCooperativeLevel(Win32WindowHandle(window), flags));
+  return SUCCEEDED(Native(display)->SetCooperativeLevel(WindowHandle(window), flags));
 }
 
-bool PlatformSetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height,
-                            int32_t bitsPerPixel, int32_t refresh, uint32_t flags) {
+bool SetDisplayMode(PlatformDisplay* display, int32_t width, int32_t height, int32_t bitsPerPixel,
+                    int32_t refresh, uint32_t flags) {
   if (!display) return false;
   return SUCCEEDED(Native(display)->SetDisplayMode(
       static_cast<DWORD>(width), static_cast<DWORD>(height), static_cast<DWORD>(bitsPerPixel),
       static_cast<DWORD>(refresh), flags));
 }
 
-bool PlatformRestoreDisplayMode(PlatformDisplay* display) {
+bool RestoreDisplayMode(PlatformDisplay* display) {
   return display && SUCCEEDED(Native(display)->RestoreDisplayMode());
 }
 
-PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
+PlatformSurface* CreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
   if (!display || !desc) return nullptr;
   DDSURFACEDESC2 native = DirectDrawDescOf(*desc);
   IDirectDrawSurface7* surface = nullptr;
@@ -87,11 +88,11 @@ PlatformSurface* PlatformCreateSurface(PlatformDisplay* display, const SurfaceDe
   return Handle(surface);
 }
 
-void PlatformReleaseSurface(PlatformSurface* surface) {
+void ReleaseSurface(PlatformSurface* surface) {
   if (surface) Native(surface)->Release();
 }
 
-PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
+PlatformSurface* GetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
   if (!surface) return nullptr;
   DDSCAPS2 wanted = {};
   wanted.dwCaps = caps;
@@ -100,7 +101,7 @@ PlatformSurface* PlatformGetAttachedSurface(PlatformSurface* surface, uint32_t c
   return Handle(attached);
 }
 
-bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
+bool AddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
   DDSURFACEDESC2 target, depth;
   if (!surface || !attached || !Describe(Native(surface), &target) ||
       !Describe(Native(attached), &depth))
@@ -115,7 +116,7 @@ bool PlatformAddAttachedSurface(PlatformSurface* surface, PlatformSurface* attac
   return SUCCEEDED(Native(surface)->AddAttachedSurface(Native(attached)));
 }
 
-bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
+bool DeleteAttachedSurfaces(PlatformSurface* surface) {
   if (!surface) return false;
   // Only the depth buffer: a flip chain's own surfaces stay attached to each other.
   IDirectDrawSurface7* depth = AttachedDepth(Native(surface));
@@ -125,48 +126,47 @@ bool PlatformDeleteAttachedSurfaces(PlatformSurface* surface) {
   return SUCCEEDED(hr);
 }
 
-bool PlatformSetClipWindow(PlatformDisplay* display, PlatformSurface* primary,
-                           PlatformWindow* window) {
+bool SetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow* window) {
   if (!display || !primary) return false;
   IDirectDrawClipper* clipper = nullptr;
   if (FAILED(Native(display)->CreateClipper(0, &clipper, nullptr))) return false;
-  bool set = SUCCEEDED(clipper->SetHWnd(0, Win32WindowHandle(window))) &&
+  bool set = SUCCEEDED(clipper->SetHWnd(0, WindowHandle(window))) &&
              SUCCEEDED(Native(primary)->SetClipper(clipper));
   clipper->Release();  // the surface keeps its own reference
   return set;
 }
 
-bool PlatformSurfaceIsLost(PlatformSurface* surface) {
+bool SurfaceIsLost(PlatformSurface* surface) {
   return surface && Native(surface)->IsLost() == DDERR_SURFACELOST;
 }
 
-bool PlatformRestoreSurface(PlatformSurface* surface) {
+bool RestoreSurface(PlatformSurface* surface) {
   return surface && SUCCEEDED(Native(surface)->Restore());
 }
 
-bool PlatformRestoreAllSurfaces(PlatformDisplay* display) {
+bool RestoreAllSurfaces(PlatformDisplay* display) {
   return display && SUCCEEDED(Native(display)->RestoreAllSurfaces());
 }
 
-bool PlatformFlip(PlatformSurface* primary, uint32_t flags) {
+bool Flip(PlatformSurface* primary, uint32_t flags) {
   return primary && SUCCEEDED(Native(primary)->Flip(nullptr, flags));
 }
 
-bool PlatformBlit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source,
-                  uint32_t flags) {
+bool Blit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* source,
+          uint32_t flags) {
   if (!primary || !dest || !source) return false;
   RECT r = {dest->left, dest->top, dest->right, dest->bottom};
   return SUCCEEDED(Native(primary)->Blt(&r, Native(source), nullptr, flags, nullptr));
 }
 
-bool PlatformGetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
+bool GetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
   DDSURFACEDESC2 desc;
   if (!out || !Describe(Native(surface), &desc)) return false;
   *out = SurfaceDescOf(desc);
   return true;
 }
 
-bool PlatformLockSurface(PlatformSurface* surface, uint32_t flags, SurfaceLock* out) {
+bool LockSurface(PlatformSurface* surface, uint32_t flags, SurfaceLock* out) {
   if (!surface || !out) return false;
   DDSCAPS2 caps = {};
   if (FAILED(Native(surface)->GetCaps(&caps)) || !(caps.dwCaps & DDSCAPS_TEXTURE)) return false;
@@ -178,12 +178,12 @@ bool PlatformLockSurface(PlatformSurface* surface, uint32_t flags, SurfaceLock* 
   return true;
 }
 
-bool PlatformUnlockSurface(PlatformSurface* surface) {
+bool UnlockSurface(PlatformSurface* surface) {
   return surface && SUCCEEDED(Native(surface)->Unlock(nullptr));
 }
 
-PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
-                                       const uint8_t entries[4 * PaletteEntryCount]) {
+PlatformPalette* CreatePalette(PlatformDisplay* display, uint32_t caps,
+                               const uint8_t entries[4 * PaletteEntryCount]) {
   if (!display || !entries) return nullptr;
   // A palette entry is red, green, blue and flags, which hold the alpha.
   static_assert(sizeof(PALETTEENTRY) == 4 && offsetof(PALETTEENTRY, peRed) == 0 &&
@@ -195,10 +195,12 @@ PlatformPalette* PlatformCreatePalette(PlatformDisplay* display, uint32_t caps,
   return Handle(palette);
 }
 
-void PlatformReleasePalette(PlatformPalette* palette) {
+void ReleasePalette(PlatformPalette* palette) {
   if (palette) Native(palette)->Release();
 }
 
-bool PlatformSetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
+bool SetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
   return surface && SUCCEEDED(Native(surface)->SetPalette(Native(palette)));
 }
+
+}  // namespace d3d7

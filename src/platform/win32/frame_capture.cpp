@@ -1,8 +1,6 @@
 // Win32 backend: a back buffer read back through a DirectDraw lock, each pixel expanded from
 // the surface's own channel masks; and a PNG writer of its own (Windows has no PNG library to
 // link): the image data goes into stored deflate blocks, which every PNG reader takes.
-#include "platform/win32/frame_capture.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <cstring>
 
 #include "platform/win32/directx_handles.h"
+
+namespace d3d7 {
 
 namespace {
 
@@ -123,8 +123,7 @@ bool WritePng(const char* path, const uint8_t* rgba, int width, int height, bool
   return written;
 }
 
-bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width,
-                            int* height) {
+bool CaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba, int* width, int* height) {
   if (!surface || !rgba) return false;
   IDirectDrawSurface7* s = Native(surface);
   DDSURFACEDESC2 desc = {};
@@ -156,3 +155,5 @@ bool PlatformCaptureSurface(PlatformSurface* surface, std::vector<uint8_t>* rgba
   if (height) *height = h;
   return true;
 }
+
+}  // namespace d3d7

@@ -6,19 +6,18 @@
 
 #include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
-#include "platform/win32/frame_capture.h"
 
 bool PlatformWriteScreenshot(const char* path, char* reason, int32_t capacity) {
-  IDirect3DDevice7* device = Win32LastDevice();
+  IDirect3DDevice7* device = d3d7::Win32LastDevice();
   IDirectDrawSurface7* target = nullptr;
   std::string why = "no frame has been drawn";
   bool written = false;
   if (path && device && SUCCEEDED(device->GetRenderTarget(&target)) && target) {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    bool read = PlatformCaptureSurface(Handle(target), &rgba, &width, &height);
+    bool read = d3d7::CaptureSurface(d3d7::Handle(target), &rgba, &width, &height);
     target->Release();
-    written = read && WritePng(path, rgba.data(), width, height, true, &why);
+    written = read && d3d7::WritePng(path, rgba.data(), width, height, true, &why);
   }
   if (!written && reason && capacity > 0)
     std::snprintf(reason, static_cast<size_t>(capacity), "%s", why.c_str());

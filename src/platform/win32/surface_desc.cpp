@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace d3d7 {
+
 namespace {
 
 // The layer's numbers are DirectDraw's.
@@ -86,3 +88,5 @@ SurfaceDesc SurfaceDescOf(const DDSURFACEDESC2& desc) {
   if (desc.dwFlags & DDSD_PIXELFORMAT) out.format = PixelFormatOf(desc.ddpfPixelFormat);
   return out;
 }
+
+}  // namespace d3d7

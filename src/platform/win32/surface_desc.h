@@ -6,6 +6,8 @@
 
 #include "platform/platform_display.h"
 
+namespace d3d7 {
+
 /// The DirectDraw description of a surface to create (dwSize set, unknown flags dropped).
 DDSURFACEDESC2 DirectDrawDescOf(const SurfaceDesc& desc);
 
@@ -15,3 +17,5 @@ SurfaceDesc SurfaceDescOf(const DDSURFACEDESC2& desc);
 /// A DirectDraw pixel format as the layer's, and back.
 PixelFormat PixelFormatOf(const DDPIXELFORMAT& format);
 DDPIXELFORMAT DirectDrawPixelFormatOf(const PixelFormat& format);
+
+}  // namespace d3d7

@@ -15,6 +15,7 @@
 #include "platform/common/stdio_file.h"
 #include "platform/failure.h"
 #include "platform/platform_clock.h"
+#include "platform/win32/directx_handles.h"
 #include "platform/win32/window_messages.h"
 
 struct PlatformWindow {
@@ -100,6 +101,10 @@ void Pump() {
 }  // namespace
 
 HWND Win32WindowHandle(PlatformWindow* window) { return window ? window->hwnd : nullptr; }
+
+HWND d3d7::WindowHandle(d3d7::PlatformWindow* window) {
+  return Win32WindowHandle(PassAs<::PlatformWindow*>(window));
+}
 
 bool PlatformRegisterWindowClass(const char* className, WindowProc proc) {
   HINSTANCE instance = Win32Instance();

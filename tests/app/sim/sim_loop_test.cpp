@@ -143,7 +143,7 @@ class LoopRecordingTest : public SimTest {
     LiveTrace = &trace;
     WidestBackBuffer = 0;
     EXPECT_TRUE(StartGame()) << LastFailure();
-    RecorderStart();
+    RecorderStart(*GetD3DContext());
     ReplayStart();
     AppSetTickObserver(WriteLiveLine);
     const int64_t start = HeadlessCounter();
@@ -252,7 +252,7 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
   std::string error;
   ASSERT_TRUE(RecorderOpen(recording.c_str(), &error)) << error;
   ASSERT_TRUE(StartGame()) << LastFailure();
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   HeadlessScheduleMessage(HeadlessCounter() + Period / 2, Make(MessageKind::MouseMove, 7, 9));
   int32_t exitCode = 0;
   // Half a second in, the move is buffered; a second after the header it is in the file.
@@ -264,7 +264,7 @@ TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailure
 
   ASSERT_TRUE(RecorderOpen("/dev/full", &error)) << error;
   ASSERT_TRUE(StartGame());
-  RecorderStart();
+  RecorderStart(*GetD3DContext());
   EXPECT_FALSE(RecorderFinish(0, &error));
   EXPECT_EQ(error, "cannot write the recording /dev/full: No space left on device");
   EXPECT_FALSE(RecorderOpen((dir + "/no/such/folder/game.txt").c_str(), &error));

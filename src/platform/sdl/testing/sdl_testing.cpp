@@ -2,7 +2,7 @@
 // that it takes the same road as real input.
 #include "platform/sdl/testing/sdl_testing.h"
 
-#include "platform/sdl/device_internal.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -111,7 +111,10 @@ void SdlSimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED, 0, 0); }
 void SdlSimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED, 0, 0); }
 void SdlSimulateExpose() { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0); }
 
-bool SdlFrameInWindow(PlatformSurface* target) { return target && target->frameInWindow; }
+bool SdlFrameInWindow(PlatformSurface* target) {
+  const gl::PlatformSurface* surface = PassAs<gl::PlatformSurface*>(target);
+  return surface && surface->frameInWindow;
+}
 
 bool SdlBareWindowFrame(int32_t width, int32_t height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -133,16 +136,4 @@ bool SdlBareWindowFrame(int32_t width, int32_t height) {
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   return true;
-}
-
-uint32_t SdlKeptCommands(PlatformDevice* device) { return device ? device->reuse.keptCommands : 0; }
-
-void SdlSetFrameReuse(PlatformDevice* device, bool on) {
-  if (!device) return;
-  SdlFlushDrawing();
-  if (!on) {
-    FrameReuseRelease(&device->reuse);
-  } else if (!device->reuse.records[0]) {
-    FrameReuseInit(&device->reuse);
-  }
 }

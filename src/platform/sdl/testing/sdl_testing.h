@@ -56,10 +56,3 @@ bool SdlFrameInWindow(PlatformSurface* target);
 /// one is chosen), clears it and shows it, finished: what a start-up of any SDL and GL program
 /// takes, for start-up benchmarks. False when it cannot.
 bool SdlBareWindowFrame(int32_t width, int32_t height);
-
-/// The clears and draws a device's kept picture stands for (0: none is kept).
-uint32_t SdlKeptCommands(PlatformDevice* device);
-
-/// Turns a device's frame reuse off (every frame drawn in full, what it holds drawn first) or
-/// on again (starting with no records).
-void SdlSetFrameReuse(PlatformDevice* device, bool on);

@@ -1,5 +1,5 @@
 // The fixed-rate tick clock.
-#include "app/frame_clock.h"
+#include "clock/frame_clock.h"
 
 #include "platform/platform_clock.h"
 

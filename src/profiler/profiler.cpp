@@ -1,6 +1,6 @@
 // The frame profiler: three buffers of timed marks, drawn as bars along the bottom of the
 // overlay. Buffer 0 times one tick; buffers 1 and 2 take turns recording a frame.
-#include "app/profiler.h"
+#include "profiler/profiler.h"
 
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"

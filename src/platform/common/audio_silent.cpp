@@ -1,5 +1,5 @@
-// Win32 backend: the silent sound device's buffers, timed by the performance counter.
-#include "platform/win32/audio_silent.h"
+// The silent sound device's buffers, timed by the performance counter (audio_silent.h).
+#include "platform/common/audio_silent.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,19 +1,21 @@
-// SDL backend as the mirror: the hidden window on SDL's display-less video driver that the
-// display's GL context is made for, in place of the window module. Built only into the mirror
-// library, under the names of platform/mirror/mirror_names.h.
+// SDL backend for the frame writer of the headless runner: the GL device (compiled once, the
+// same as the game's) with the hidden window on SDL's display-less video driver that its GL
+// context is made for, in place of the window module. Linked only beside the headless backend.
 #include <cstdlib>
 
 #include "platform/failure.h"
-#include "platform/mirror/mirror_backend.h"
+#include "platform/mirror/frame_device.h"
+#include "platform/sdl/gl_internal.h"
 #include "platform/sdl/sdl_internal.h"
-
-struct PlatformWindow {
-  SDL_Window* sdl;
-};
 
 namespace {
 
-PlatformWindow Hidden = {nullptr};
+/// The window the frame writer draws for; the GL device asks for it through SdlMainWindow.
+struct HiddenWindow {
+  SDL_Window* sdl;
+};
+
+HiddenWindow Hidden = {nullptr};
 
 }  // namespace
 
@@ -24,11 +26,15 @@ void SdlClientSize(int* width, int* height) {
   if (Hidden.sdl) SDL_GetWindowSize(Hidden.sdl, width, height);
 }
 
-// The mirror never changes the display's mode, so its window is never resized behind its back.
+// The frame writer never changes the display's mode, so its window is never resized behind its
+// back.
 void SdlNoteWindowResized() {}
 
-PlatformWindow* MirrorHostOpen() {
-  if (Hidden.sdl) return &Hidden;
+namespace {
+
+forwarded::PlatformWindow* OpenWindow() {
+  auto* window = reinterpret_cast<forwarded::PlatformWindow*>(&Hidden);
+  if (Hidden.sdl) return window;
   // Drawing without a screen, whether or not one is there: the same pixels everywhere.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!SdlEnsureVideo()) return nullptr;
@@ -43,13 +49,22 @@ PlatformWindow* MirrorHostOpen() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return &Hidden;
+  return window;
 }
 
-void MirrorHostClose() {
+void CloseWindow() {
   if (!Hidden.sdl) return;
-  SdlReleaseWindowResources();
+  gl::SdlReleaseWindowResources();
   SDL_DestroyWindow(Hidden.sdl);
   Hidden.sdl = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+const FrameDevice* RealFrameDevice() {
+  static const FrameDevice device = {
+      &gl::DeviceTable(), OpenWindow, CloseWindow,
+      &ForwardAs<decltype(FrameDevice::captureSurface), &gl::CaptureSurface>::Call, gl::WritePng};
+  return &device;
 }

@@ -1,14 +1,13 @@
 // The frame profiler: buffers and marks, and the bars it draws on the recording device.
-#include "app/profiler.h"
+#include "profiler/profiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "graphics/graphics_fixture.h"
 #include "platform/headless/headless_device.h"
 #include "platform/platform_device.h"
 
@@ -20,21 +19,16 @@ struct Quad {
   uint32_t colour;
 };
 
-class ProfilerTest : public ::testing::Test {
+class ProfilerTest : public GraphicsTest {
  protected:
   void SetUp() override {
-    AppShutdown();
-    HeadlessReset();
+    GraphicsTest::SetUp();
     HeadlessSetFrequency(6000);  // one tick is 100 counter units
-    ASSERT_TRUE(RegisterMainWindowClass());
-    context = GetD3DContext();
-    ASSERT_TRUE(context->CreateMainWindow(0, MainWindowClass, "Kulo01", 0));
-    ASSERT_TRUE(context->InitDirectDraw());
-    ASSERT_TRUE(context->CreateDevice());
+    ASSERT_TRUE(Start());
+    context = ctx.get();
     ASSERT_TRUE(context->Clock.SetRate(60));
     ProfilerReset();
   }
-  void TearDown() override { AppShutdown(); }
 
   /// The quads ProfilerDraw draws, in overlay coordinates. (The game draws them after the
   /// scene has ended; the recording device keeps only draws inside a scene.)

@@ -1,22 +1,19 @@
 // The camera: its fixed projection, the orbit and zoom by the held keys with their limits,
 // the view it rebuilds every tick, and the hand-over of its matrices to its context.
-#include "app/camera.h"
+#include "camera/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/input.h"
-#include "app/statics.h"
 #include "graphics/graphics_fixture.h"
+#include "input/input_bits.h"
 
 namespace {
 
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    camera = GetCamera();
-    ASSERT_NE(camera, nullptr);
     camera->Attach(nullptr);
     camera->SetTarget(&DefaultTarget);
   }
@@ -31,7 +28,8 @@ class CameraTest : public ::testing::Test {
   }
   /// Y.y: the cosine of the angle at which the view looks down.
   float UpY() const { return camera->View.m[1][1]; }
-  CCamera* camera = nullptr;
+  CCamera own;
+  CCamera* camera = &own;
 };
 
 bool SameMatrix(const Mat4& a, const Mat4& b) {

@@ -2,12 +2,12 @@
 // held arrow keys (an orbit around the target, or nearer and further with Shift, nothing
 // with Ctrl), and the view matrix looking from the eye at the target; and the hand-over of
 // its matrices to its graphics context for drawing.
-#include "app/camera.h"
+#include "camera/camera.h"
 
 #include <cmath>
 
-#include "app/input_bits.h"
 #include "graphics/d3d_context.h"
+#include "input/input_bits.h"
 #include "math/matrix.h"
 #include "math/vector.h"
 

@@ -1,7 +1,8 @@
-// Win32 backend: the silent sound device, used where DirectSound opens no device (a machine
-// without sound hardware or sound server). Its buffers keep their samples and settings and
-// play into nothing in real time: status and position follow the performance counter, so the
-// game's sounds still start, last their length and end. Only files of this backend include it.
+// The silent sound device, for a backend whose sound system opens no device (a machine without
+// sound hardware or sound server; the Win32 backend uses it where DirectSound opens none). Its
+// buffers keep their samples and settings and play into nothing in real time: status and
+// position follow the performance counter, so the game's sounds still start, last their length
+// and end. Nothing in it is about the operating system. Only backends include it.
 #pragma once
 #include <cstdint>
 

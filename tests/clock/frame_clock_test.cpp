@@ -1,5 +1,5 @@
 // The tick clock: due ticks, the skipped backlog, failing counters, the frame-rate average.
-#include "app/frame_clock.h"
+#include "clock/frame_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,3 @@
+// A benchmark: no layer, but the private folders hold.
+#include "high/h.h"
+#include "platform/fake/private.h"

@@ -1,0 +1,2 @@
+// The platform's public header: anyone may include it.
+#pragma once

@@ -1,0 +1,2 @@
+// Private to its own folder: nobody is declared.
+#pragma once

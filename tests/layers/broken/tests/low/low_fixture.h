@@ -1,0 +1,3 @@
+// A helper of the low tests.
+#pragma once
+#include "low/a.h"

@@ -1,0 +1,2 @@
+// A helper shared by every test folder.
+#pragma once
