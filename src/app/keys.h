@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/game.h"
-#include "app/input_bits.h"
+#include "input/input_bits.h"
 #include "platform/platform_window.h"
 
 /// What a key does.
