@@ -713,6 +713,29 @@ def case_full_screen_keys(s):
         check(settle(g) == start, "back at %s after %s, not %s" % (start, key, g.geometry()))
 
 
+def case_focus_rule(s):
+    """A second window takes the keyboard focus: the game's sounds fall silent (its debug line
+    says so), and come back when the game has the focus again."""
+    g = s.game(env={"KULO01_DEBUG": "1"})
+    behind = "another window is in front, the sounds are silent"
+    front = "the window is in front, the sounds are heard"
+    g.focus()
+    other = subprocess.Popen(["xlogo", "-name", "kulo01-other"], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.procs.append(other)
+    wid = wait_for("the other window", lambda: run(
+        ["xdotool", "search", "--onlyvisible", "--classname", "kulo01-other"], s.env,
+        check_status=False).split())[0]
+    for _ in range(2):
+        behinds = g.stderr().count(behind)
+        g.xdo("windowfocus", "--sync", wid)
+        wait_for("the sounds to fall silent", lambda: g.stderr().count(behind) > behinds)
+        fronts = g.stderr().count(front)
+        g.focus()
+        wait_for("the sounds to come back", lambda: g.stderr().count(front) > fronts)
+    end_game(g)
+
+
 def case_display_named(s):
     number = 900
     while os.path.exists("/tmp/.X11-unix/X%d" % number):
@@ -789,6 +812,7 @@ CASES = {
     "first_start_hint": (case_first_start_hint, True),
     "menu_by_keys": (case_menu_by_keys, False),
     "full_screen_keys": (case_full_screen_keys, True),
+    "focus_rule": (case_focus_rule, False),
 }
 
 

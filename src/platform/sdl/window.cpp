@@ -526,6 +526,8 @@ void PlatformSetCapture(PlatformWindow*) { SDL_CaptureMouse(SDL_TRUE); }
 
 bool PlatformWindowInFront(PlatformWindow* window) {
   if (!window || !State.live || window != &State.window) return false;
+  const int x11 = SdlX11HasFocus(window->sdl);
+  if (x11 >= 0) return x11 == 1;
   return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 void PlatformReleaseCapture() {
