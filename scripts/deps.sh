@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   libx11-dev librsvg2-bin desktop-file-utils appstream xvfb xauth xdotool openbox wmctrl x11-utils
-  x11-apps python3 clang libclang-rt-14-dev lintian binutils
+  x11-apps python3 clang libclang-rt-14-dev lintian binutils libtinygltf-dev
 )
 
 sudo=""

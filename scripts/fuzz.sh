@@ -14,7 +14,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 parallel="${2:-7}"
 build="${KULO01_FUZZ_BUILD:-$top/build/fuzz}"
-all=(archive decompress texture mesh collision sound script)
+all=(archive decompress texture mesh collision sound script gltf)
 read -r -a targets <<<"${KULO01_FUZZ_TARGETS:-${all[*]}}"
 
 cmake -S "$top" -B "$build" --preset fuzz >/dev/null
@@ -25,6 +25,7 @@ mkdir -p "$build/logs" "$build/findings"
 for t in "${all[@]}"; do mkdir -p "$build/seeds/$t" "$build/corpus/$t"; done
 "$build/tests/fuzz/kulo01-fuzz-seeds" "$build/data" "$top/tests/app/sim/golden_script.txt" \
   "$build/seeds"
+cp "$top"/tests/tools/fields/*.glb "$build/seeds/gltf/"
 
 run() {
   local t="$1" kept="$top/tests/fuzz/corpus/$1"

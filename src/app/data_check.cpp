@@ -14,14 +14,22 @@
 
 namespace {
 
-/// The file name of the archive that holds a resource.
-const char* ArchiveOf(int32_t id) {
+/// The archive that holds a resource.
+int ArchiveOf(int32_t id) {
   int32_t archive = 0, entry = 0;
   ResourceLocation(id, &archive, &entry);
-  return ArchiveNames[archive];
+  return archive;
 }
 
-/// Notes "PATH is damaged: WHERE: FAULT" for the data file name (WHERE may be empty).
+/// Notes "PATH is damaged: WHERE: FAULT" for the archive (WHERE may be empty).
+bool Damaged(int archive, const char* where, const DataFault& why) {
+  char path[DataPathCapacity];
+  if (!ArchivePath(archive, path)) path[0] = 0;
+  NoteFailure("%s is damaged: %s%s%s", path, where, where[0] ? ": " : "", why.text);
+  return false;
+}
+
+/// The same for the data file name (the font).
 bool Damaged(const char* name, const char* where, const DataFault& why) {
   char path[DataPathCapacity];
   if (!DataFilePath(name, path)) path[0] = 0;

@@ -16,6 +16,15 @@ bool TakeData(GameOptions* o, const char* value, std::string* error) {
   return true;
 }
 
+bool TakeField(GameOptions* o, const char* value, std::string* error) {
+  if (!value[0]) {
+    *error = "--field needs a name or a file";
+    return false;
+  }
+  o->field = value;
+  return true;
+}
+
 bool TakeRecord(GameOptions* o, const char* value, std::string* error) {
   if (!value[0]) {
     *error = "--record needs a file";
@@ -48,6 +57,10 @@ bool TakeVersion(GameOptions* o, const char*, std::string*) {
 
 const GameOptionRow GameOptionTable[] = {
     {"--data", nullptr, "DIR", "read the game's data from DIR (see FILES)", TakeData},
+    {"--field", nullptr, "NAME|FILE",
+     "play on another field: a shipped one (octagon, the default, halfpipe, pillars, "
+     "terraces), a compiled field archive, or a glTF scene (.glb, .gltf) compiled on the spot",
+     TakeField},
     {"--record", nullptr, "FILE",
      "write the game to FILE as it is played (a kulo01-sim script: kulo01-sim --script FILE "
      "replays it exactly)",

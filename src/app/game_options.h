@@ -6,6 +6,7 @@
 /// What the command line asks for.
 struct GameOptions {
   std::string dataDir;     ///< --data DIR; empty: search the usual places
+  std::string field;       ///< --field NAME|FILE; empty: the octagon (or the replay's field)
   std::string recordPath;  ///< --record FILE: the game is written there as it is played
   std::string replayPath;  ///< --replay FILE: a recording played back in the window
   bool help = false;       ///< --help: print the usage and stop

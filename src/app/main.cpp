@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/field_compile.h"
+#include "app/fields.h"
 #include "app/game_options.h"
 #include "app/main_loop.h"
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "app/screenshot.h"
 #include "app/settings.h"
+#include "app/sim/sim_script.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
@@ -68,6 +72,26 @@ int main(int argc, char** argv) {
   }
   SetDataFolder(folder.c_str());
   IconPath = folder + "/kulo01.png";
+
+  // The field: --field's, or a replay's own, checked against the recording's field line.
+  struct RemoveAtExit {
+    ~RemoveAtExit() { RemoveCompiledFields(); }
+  } removeAtExit;
+  {
+    FieldChoice given, field;
+    std::vector<ScriptEvent> recorded;
+    const bool haveGiven = !options.field.empty();
+    // A recording that cannot be read is refused by the replay below, as before.
+    std::string unread;
+    if (!options.replayPath.empty() && !LoadScript(options.replayPath, &recorded, &unread))
+      recorded.clear();
+    if ((haveGiven && !ChooseField(options.field, &given, &error)) ||
+        !FieldForScript(ScriptField(recorded), haveGiven ? &given : nullptr, &field, &error)) {
+      std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+      return 1;
+    }
+    UseField(field);
+  }
 
   if ((!options.replayPath.empty() && !ReplayOpen(options.replayPath.c_str(), &error)) ||
       (!options.recordPath.empty() && !RecorderOpen(options.recordPath.c_str(), &error))) {

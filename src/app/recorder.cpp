@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/fields.h"
 #include "app/sim/sim_script.h"
 #include "graphics/d3d_context.h"
 #include "platform/platform_clock.h"
+#include "resource/archives.h"
 
 namespace {
 
@@ -95,7 +97,13 @@ void RecorderStart(const CD3DContext& context) {
       "#   kulo01-sim --script FILE      (the exact trace, and frames with --frames DIR)\n"
       "#   kulo01 --replay FILE          (in the game's window)\n";
   Write(intro, std::strlen(intro));
-  char line[64];
+  char line[128];
+  // The field, so that a replay plays on the same one (and refuses another).
+  const LoadedFile& field = ArchiveFile(FieldArchiveIndex);
+  WriteFormatted(line,
+                 std::snprintf(line, sizeof line, "field %s %016llx\n", CurrentField().name.c_str(),
+                               static_cast<unsigned long long>(FieldHash(field.Data, field.Size))),
+                 sizeof line);
   int32_t width = 0, height = 0;
   PlatformDesktopSize(&width, &height);
   WriteFormatted(line, std::snprintf(line, sizeof line, "desktop %d %d\n", width, height),

@@ -9,6 +9,7 @@ namespace {
 
 LoadedFile Archives[ArchiveCount] = {};
 char Folder[DataPathCapacity] = "data";
+char FieldPath[DataPathCapacity] = "";
 
 struct TableEntry {
   int32_t archive;
@@ -31,11 +32,29 @@ bool DataFilePath(const char* name, char (&out)[DataPathCapacity]) {
   return n >= 0 && n < DataPathCapacity;
 }
 
+void SetFieldArchivePath(const char* path) {
+  std::snprintf(FieldPath, sizeof FieldPath, "%s", path ? path : "");
+}
+
+bool ArchivePath(int index, char (&out)[DataPathCapacity]) {
+  if (index < 0 || index >= ArchiveCount) return false;
+  if (index == FieldArchiveIndex && FieldPath[0]) {
+    int n = std::snprintf(out, sizeof out, "%s", FieldPath);
+    return n >= 0 && n < DataPathCapacity;
+  }
+  return DataFilePath(ArchiveNames[index], out);
+}
+
+uint64_t FieldHash(const uint8_t* bytes, int64_t size) {
+  uint64_t h = 14695981039346656037ull;
+  for (int64_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
 bool LoadArchives() {
   for (int i = 0; i < ArchiveCount; ++i) {
     char path[DataPathCapacity];
-    bool loaded =
-        DataFilePath(ArchiveNames[i], path) && ReadWholeFile(path, 16, &Archives[i]) != nullptr;
+    bool loaded = ArchivePath(i, path) && ReadWholeFile(path, 16, &Archives[i]) != nullptr;
     if (!loaded && !LastFailure()[0]) NoteFailure("the data folder's path is too long");
     DataFault why = {};
     if (loaded && !CheckContainer(LoadedExtent(Archives[i]), &why)) {

@@ -26,6 +26,20 @@ void SetDataFolder(const char* folder);
 /// The path of a data file in the data folder ("data/fld.bin"). False when it does not fit.
 bool DataFilePath(const char* name, char (&out)[DataPathCapacity]);
 
+/// Index of the field archive among the archives.
+inline constexpr int FieldArchiveIndex = 1;
+
+/// Makes the field archive the file at path instead of the data folder's fld.bin (another
+/// field); none or empty goes back to fld.bin. Takes effect at the next load.
+void SetFieldArchivePath(const char* path);
+
+/// The path archive index (0..2) is read from: the data folder's file, or the field archive
+/// set with SetFieldArchivePath. False when it does not fit or the index is outside 0..2.
+bool ArchivePath(int index, char (&out)[DataPathCapacity]);
+
+/// FNV-1a (64 bits) of bytes: the hash recordings keep of the field they were played on.
+uint64_t FieldHash(const uint8_t* bytes, int64_t size);
+
 /// Resource numbers.
 enum ResourceId : int32_t {
   ResBallMeshes = 0,       ///< ball.bin entry 0: ball meshes by kind, then the launcher

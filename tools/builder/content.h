@@ -3,12 +3,9 @@
 #pragma once
 #include <string>
 
+#include "field/field_parts.h"
 #include "format/byte_writer.h"
 
-/// The field: drawn mesh, texture archive, collision mesh and shadow volume (fld.bin 0 to 3).
-struct FieldParts {
-  Bytes mesh, texture, collision, shadow;
-};
 /// Builds the field's four parts.
 FieldParts BuildField();
 

@@ -10,7 +10,7 @@
 
 #include "builder/canvas.h"
 #include "builder/content.h"
-#include "builder/geometry.h"
+#include "field/geometry.h"
 #include "format/collision_writer.h"
 #include "format/image_writer.h"
 #include "format/mesh_writer.h"

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "builder/content.h"
+#include "field/field_compiler.h"
 #include "format/archive_writer.h"
 
 namespace {
@@ -16,8 +17,11 @@ namespace {
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: kulo01-databuild [--font FILE] OUTDIR\n"
+               "       kulo01-databuild field IN.glb|IN.gltf -o OUT.bin\n"
                "Writes the game's data files into OUTDIR (created when missing):\n"
                "  ball.bin, fld.bin, common.bin, ascii8.tximlz\n"
+               "or compiles a field authored as a glTF 2.0 scene into a field archive\n"
+               "(see docs/fields.md)\n"
                "  --font FILE  the font to rasterise (default %s)\n"
                "  --help       this text\n",
                DefaultFontPath);
@@ -39,9 +43,44 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   }
 }
 
+/// kulo01-databuild field IN -o OUT: 0 when written, 1 with one line otherwise.
+int CompileFieldCommand(int argc, char** argv) {
+  std::string in, out;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-o" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "kulo01-databuild: field: unknown option %s\n", arg.c_str());
+      return 1;
+    } else if (in.empty()) {
+      in = arg;
+    } else {
+      std::fprintf(stderr, "kulo01-databuild: field: one input file only\n");
+      return 1;
+    }
+  }
+  if (in.empty() || out.empty()) {
+    std::fprintf(stderr, "usage: kulo01-databuild field IN.glb|IN.gltf -o OUT.bin\n");
+    return 1;
+  }
+  try {
+    FieldMends mends;
+    const Bytes archive = FieldArchive(CompileField(in, &mends));
+    for (const std::string& line : mends.lines)
+      std::fprintf(stderr, "kulo01-databuild: %s: mended: %s\n", in.c_str(), line.c_str());
+    WriteFile(out, archive);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kulo01-databuild: %s: %s\n", in.c_str(), e.what());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "field") return CompileFieldCommand(argc, argv);
   std::string outDir, fontPath = DefaultFontPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

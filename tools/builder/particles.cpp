@@ -6,7 +6,7 @@
 
 #include "builder/canvas.h"
 #include "builder/content.h"
-#include "builder/geometry.h"
+#include "field/geometry.h"
 #include "format/image_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builder/content.h"
-#include "builder/geometry.h"
+#include "field/geometry.h"
 #include "format/sound_bank_writer.h"
 
 namespace {

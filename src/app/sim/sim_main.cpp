@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/field_compile.h"
+#include "app/fields.h"
 #include "app/main_loop.h"
 #include "app/sim/sim_figures.h"
 #include "app/sim/sim_frames.h"
@@ -93,6 +95,21 @@ int main(int argc, char** argv) {
     return Fail(1, DataNotFoundLine(looked));
   }
   SetDataFolder(folder.c_str());
+  // The field: --field's, or the script's own, checked against the script's field line.
+  {
+    FieldChoice given, field;
+    const bool haveGiven = !options.field.empty();
+    if ((haveGiven && !ChooseField(options.field, &given, &error)) ||
+        !FieldForScript(ScriptField(events), haveGiven ? &given : nullptr, &field, &error)) {
+      closeTrace();
+      RemoveCompiledFields();
+      return Fail(1, error);
+    }
+    UseField(field);
+  }
+  struct RemoveAtExit {
+    ~RemoveAtExit() { RemoveCompiledFields(); }
+  } removeAtExit;
 
   SimPrepareMachine(machine);
   const bool frames = !options.framesDir.empty();

@@ -88,6 +88,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* out, std::string* error)
     } else if (std::strcmp(arg, "--data") == 0) {
       if (!TakeValue(argc, argv, &i, "a folder", &value, error)) return false;
       out->dataDir = value;
+    } else if (std::strcmp(arg, "--field") == 0) {
+      if (!TakeValue(argc, argv, &i, "a field name or file", &value, error)) return false;
+      out->field = value;
     } else if (std::strcmp(arg, "--ticks") == 0) {
       int64_t n = 0;
       if (!TakeNumber(argc, argv, &i, arg, "a number of ticks", 0, INT32_MAX, &n, error))
@@ -152,9 +155,9 @@ std::string KeyUsage() {
 }
 
 std::string UsageText() {
-  return "Usage: kulo01-sim [--data DIR] [--ticks N] [--script FILE] [--trace FILE]\n"
-         "                  [--desktop W H] [--size W H] [--frames DIR [--every K]]\n"
-         "                  [--figures FILE]\n"
+  return "Usage: kulo01-sim [--data DIR] [--field NAME|FILE] [--ticks N] [--script FILE]\n"
+         "                  [--trace FILE] [--desktop W H] [--size W H]\n"
+         "                  [--frames DIR [--every K]] [--figures FILE]\n"
          "\n"
          "Runs the game's own start-up and tick code without a window, a clock or sound\n"
          "output, one tick at a time, and writes the state after every tick as one JSON\n"
@@ -164,6 +167,11 @@ std::string UsageText() {
          "                  ascii8.tximlz, of any name (default: the folder KULO01_DATA\n"
          "                  names, else the first of data/ in the current folder, data/\n"
          "                  beside the program and the installed share/kulo01 folder)\n"
+         "  --field NAME|FILE  the field to play on: a shipped field (octagon, the\n"
+         "                  default, halfpipe, pillars, terraces), a compiled field\n"
+         "                  archive, or a glTF scene (.glb, .gltf) compiled on the spot\n"
+         "                  (see docs/fields.md); a script's field line names its own,\n"
+         "                  which this must match\n"
          "  --ticks N       ticks to run (default 600, or to the script's end line); the\n"
          "                  run stops early when the game ends\n"
          "  --script FILE   input events (below); without one the run gets no input at\n"

@@ -7,6 +7,7 @@
 /// What the command line asks for.
 struct SimOptions {
   std::string dataDir;          ///< --data: the data folder; empty: search the usual places
+  std::string field;            ///< --field NAME|FILE; empty: the script's field, else the octagon
   int64_t ticks = 600;          ///< ticks to run
   bool ticksGiven = false;      ///< --ticks was given (a script's end line sets them otherwise)
   std::string scriptPath;       ///< input events; empty: none

@@ -192,8 +192,38 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
   return true;
 }
 
+/// "field NAME HASH": a name of at most ScriptFieldNameCapacity bytes and 16 hex digits.
+bool ParseFieldLine(const std::vector<std::string>& f, ScriptEvent* event, std::string* why) {
+  if (f.size() != 3) {
+    *why = "'field' needs a name and a hash";
+    return false;
+  }
+  if (f[1].size() > ScriptFieldNameCapacity) {
+    *why = "the field name " + Quoted(f[1]) + " is longer than " +
+           std::to_string(ScriptFieldNameCapacity) + " bytes";
+    return false;
+  }
+  uint64_t hash = 0;
+  bool hex = f[2].size() == 16;
+  for (char c : f[2]) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) hex = false;
+    hash = hash << 4 | static_cast<uint64_t>(d < 0 ? 0 : d);
+  }
+  if (!hex) {
+    *why = "bad field hash " + Quoted(f[2]) + " (16 hexadecimal digits)";
+    return false;
+  }
+  event->kind = ScriptKind::Field;
+  event->fieldHash = hash;
+  std::memcpy(event->fieldName, f[1].data(), f[1].size());
+  event->fieldName[f[1].size()] = 0;
+  return true;
+}
+
 /// Parses one line's fields, a header line or an event; false with the reason in *why.
 bool ParseLine(const std::vector<std::string>& fields, ScriptEvent* event, std::string* why) {
+  if (fields[0] == "field") return ParseFieldLine(fields, event, why);
   for (const HeaderName& header : Headers)
     if (fields[0] == header.name) return ParseHeader(fields, header, event, why);
   return ParseEvent(fields, event, why);
@@ -209,6 +239,7 @@ struct ScriptOrder {
   bool eventSeen = false;
   bool desktopSeen = false;
   bool clientSeen = false;
+  bool fieldSeen = false;
   int32_t modes = 0;
 };
 
@@ -219,13 +250,15 @@ bool TakeInOrder(const ScriptEvent& event, int32_t line, ScriptOrder* order, std
     return false;
   }
   const bool header = event.kind == ScriptKind::Desktop || event.kind == ScriptKind::Mode ||
-                      event.kind == ScriptKind::Client;
+                      event.kind == ScriptKind::Client || event.kind == ScriptKind::Field;
   if (header) {
-    const char* name = event.kind == ScriptKind::Desktop ? "desktop"
-                       : event.kind == ScriptKind::Mode  ? "mode"
-                                                         : "client";
+    const char* name = event.kind == ScriptKind::Desktop  ? "desktop"
+                       : event.kind == ScriptKind::Mode   ? "mode"
+                       : event.kind == ScriptKind::Client ? "client"
+                                                          : "field";
     bool* seen = event.kind == ScriptKind::Desktop  ? &order->desktopSeen
                  : event.kind == ScriptKind::Client ? &order->clientSeen
+                 : event.kind == ScriptKind::Field  ? &order->fieldSeen
                                                     : nullptr;
     if (order->eventSeen) {
       *why = std::string("'") + name + "' belongs to the header, before the first event";
@@ -293,6 +326,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     events->push_back(event);
   }
   return true;
+}
+
+const ScriptEvent* ScriptField(const std::vector<ScriptEvent>& events) {
+  for (const ScriptEvent& e : events)
+    if (e.kind == ScriptKind::Field) return &e;
+  return nullptr;
 }
 
 void EndRecordingAtItsLastEvent(std::vector<ScriptEvent>* events) {

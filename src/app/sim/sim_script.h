@@ -28,16 +28,25 @@ enum class ScriptKind : uint8_t {
   Desktop,  ///< header: the desktop size (width, height)
   Mode,     ///< header: one display mode the display lists (width, height, bits), in order
   Client,   ///< header: the window's client size right after start-up (width, height)
+  Field,    ///< header: the field played on (its name and the hash of its archive)
 };
+
+/// Longest field name a field line holds.
+inline constexpr size_t ScriptFieldNameCapacity = 48;
 
 /// One line of a script that says something (header lines have tick 0).
 struct ScriptEvent {
-  int64_t tick;                             ///< delivered before this tick's input latch
-  Message message;                          ///< the message the window procedure gets
-  int32_t line;                             ///< line of the script, from 1
-  ScriptKind kind = ScriptKind::Message;    ///< what the line says
-  int32_t width = 0, height = 0, bits = 0;  ///< header lines' values
+  int64_t tick;                                      ///< delivered before this tick's input latch
+  Message message;                                   ///< the message the window procedure gets
+  int32_t line;                                      ///< line of the script, from 1
+  ScriptKind kind = ScriptKind::Message;             ///< what the line says
+  int32_t width = 0, height = 0, bits = 0;           ///< header lines' values
+  uint64_t fieldHash = 0;                            ///< the field line's hash
+  char fieldName[ScriptFieldNameCapacity + 1] = {};  ///< the field line's name
 };
+
+/// The field line of a script's header, if it has one (none otherwise).
+const ScriptEvent* ScriptField(const std::vector<ScriptEvent>& events);
 
 /// Most display modes a script lists.
 inline constexpr int32_t ScriptModeCapacity = 64;

@@ -209,6 +209,11 @@ TEST_F(LoopRecordingTest, TheRunnerReplaysAGamePlayedThroughTheLoopToTheSameTrac
       "desktop 1920 1080", "mode 640 480 32",   "mode 800 600 32",
       "mode 1024 768 32",  "mode 1280 960 32",  "mode 1280 1024 32",
       "mode 1600 1200 32", "mode 1920 1080 32", "client 640 480"};
+  // First the field it was played on: the octagon and the hash of its archive.
+  ASSERT_FALSE(header.empty());
+  EXPECT_EQ(header[0].substr(0, 14), "field octagon ");
+  EXPECT_EQ(header[0].size(), 14u + 16u);
+  header.erase(header.begin());
   EXPECT_EQ(header, expectedHeader);
   std::vector<std::string> expected;
   char line[96];

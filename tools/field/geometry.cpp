@@ -1,5 +1,5 @@
 // Faces, strips and vertex packing.
-#include "builder/geometry.h"
+#include "field/geometry.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,51 @@
+// Which field the game plays on: the data folder's own fld.bin (the octagon), a field shipped
+// in the data folder's fields/ folder, or a compiled field archive of the player's own; its
+// name and the hash of its archive, which recordings keep.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/sim/sim_script.h"
+
+/// The name of the data folder's own field (fld.bin).
+inline constexpr const char* DefaultFieldName = "octagon";
+/// The folder of the shipped fields inside the data folder (NAME.bin each).
+inline constexpr const char* FieldsFolderName = "fields";
+/// Longest field name.
+inline constexpr size_t FieldNameCapacity = 48;
+
+/// A field to play on.
+struct FieldChoice {
+  std::string name;  ///< "octagon", a shipped name, or a file's stem
+  std::string path;  ///< the archive; empty for the data folder's fld.bin
+};
+
+/// True when arg names a glTF scene (.glb or .gltf) to be compiled first.
+bool IsGltfPath(const std::string& arg);
+
+/// Resolves --field NAME|FILE against the data folder (SetDataFolder first): a name without a
+/// '/', '\\' or '.' is a shipped field (or the octagon); anything else is an archive file,
+/// named by its stem. False with a one-line reason in *error (a missing name lists the
+/// shipped ones).
+bool ResolveField(const std::string& arg, FieldChoice* out, std::string* error);
+
+/// The shipped fields of the data folder: the octagon first, then fields/*.bin by name.
+std::vector<std::string> ShippedFieldNames();
+
+/// Makes choice the field the next load of the archives reads.
+void UseField(const FieldChoice& choice);
+
+/// The field in use (the octagon unless UseField chose another).
+const FieldChoice& CurrentField();
+
+/// The hash of the field archive at the choice's path (or fld.bin); false with a reason when
+/// it cannot be read.
+bool FieldArchiveHash(const FieldChoice& choice, uint64_t* hash, std::string* error);
+
+/// The field a script or recording plays on. Without a field line: the given field, else the
+/// octagon. With one: the given field, else the shipped field the line names; either way its
+/// archive's hash must be the line's. False with a one-line reason (a missing field, another
+/// hash).
+bool FieldForScript(const ScriptEvent* line, const FieldChoice* given, FieldChoice* out,
+                    std::string* error);
