@@ -37,7 +37,12 @@ void ResetInput() {
 
 uint32_t LatchInput() {
   uint32_t combined = InputLatched | InputHeld;
-  InputPressed = combined & ~InputPrevious;
+  // A menu key counts as pressed in every tick it went down in (again as it repeats), even
+  // the tick right after another press.
+  constexpr uint32_t MenuKeyBits = InputMenuUp | InputMenuDown | InputMenuPick | InputMenuBack |
+                                   InputMenuPageUp | InputMenuPageDown | InputMenuHome |
+                                   InputMenuEnd;
+  InputPressed = (combined & ~InputPrevious & ~MenuKeyBits) | (InputLatched & MenuKeyBits);
   InputPrevious = combined;
   InputLatched = 0;
   return combined;

@@ -12,6 +12,7 @@
 #include "app/replay.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "input/input_bits.h"
 #include "platform/failure.h"
 #include "platform/platform_debug.h"
 #include "platform/platform_window.h"
@@ -132,8 +133,13 @@ PassResult AppLoopPass(int32_t* exitCode) {
     return PassResult::Continue;
   }
   CD3DContext* context = GetD3DContext();
-  // The sounds are heard only while the window is the one in front.
-  if (context->Window) GetSoundSystem()->SetInFront(PlatformWindowInFront(context->Window));
+  // The sounds are heard only while the window is the one in front; Alt, held as the focus
+  // went elsewhere (Alt+Tab), is let go there.
+  if (context->Window) {
+    const bool front = PlatformWindowInFront(context->Window);
+    GetSoundSystem()->SetInFront(front);
+    if (!front) InputHeld &= ~InputAlt;
+  }
   if (!context->IsReady() || (HaltFlags & HaltMinimised) != 0) {
     // Nothing can tick or draw until a message changes that.
     if (IdleWait) PlatformWaitMessage(INT64_MAX);

@@ -12,6 +12,7 @@ enum InputBit : uint32_t {
   InputControl = 0x80,
   InputLeftButton = 0x100,
   InputRightButton = 0x400,
+  InputAlt = 0x800,
   // The menu's keys, latched at each press (a key's repeats press it again): the arrows, Return
   // or Space, Escape while a list is open, Page Up, Page Down, Home, End.
   InputMenuUp = 0x1000,

@@ -65,6 +65,12 @@ enum class KeyCode : uint16_t {
   F9,
   F10,
   F11,
+  OemMinus,  ///< the minus key of the main block
+  OemPlus,   ///< the key of plus and equals
+  Subtract,  ///< the keypad's minus
+  Add,       ///< the keypad's plus
+  M,
+  Menu,  ///< either Alt key
 };
 
 /// Kinds of Size message.

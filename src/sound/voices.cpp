@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "math/matrix.h"
+#include "platform/platform_debug.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -45,6 +46,8 @@ void CSoundSystem::SetMuted(bool mute) {
 void CSoundSystem::SetInFront(bool front) {
   if (front == inFront) return;
   inFront = front;
+  PlatformDebugOutput(front ? "Sound: the window is in front, the sounds are heard\n"
+                            : "Sound: another window is in front, the sounds are silent\n");
   ApplyAttenuation();
 }
 

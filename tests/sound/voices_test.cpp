@@ -137,6 +137,8 @@ TEST_F(SoundTest, MasterVolumeMuteAndTheWindowBehindReachEveryPlayingVoiceAtOnce
     EXPECT_EQ(Info(v).volume, step.played) << step.what << ", after an update";
   }
   EXPECT_EQ(sound->masterVolume, MasterVolumeSteps);
+  EXPECT_NE(HeadlessDebugOutput().find("another window is in front, the sounds are silent\n"),
+            std::string::npos);
   // A sound started while muted starts silent; the voice's own level stays as the game set it.
   sound->SetMuted(true);
   Voice* w = sound->PlayAt(0, 0, nullptr, nullptr, 1.0f, 1.0f);
