@@ -87,6 +87,13 @@ bool AppStart() {
   context->Clock.Reset();
   ResetInput();
   GetGame()->Input = 0;
+  // A started game shows and sounds as on a first start; the settings then put back what the
+  // player chose.
+  FrameOverlaysShown = true;
+  ShowFrameNotice(nullptr, 0);
+  CSoundSystem* sound = GetSoundSystem();
+  sound->SetMasterVolume(MasterVolumeSteps);
+  sound->SetMuted(false);
   return true;
 }
 
