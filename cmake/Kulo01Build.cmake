@@ -48,6 +48,13 @@ if(WIN32)
                       $<$<CONFIG:Release>:-s>)
 endif()
 
+# WebAssembly (Emscripten): its arithmetic is IEEE single and double with no fused operation
+# and no extended precision, so the flags above give the same bits as on Linux; a program may
+# grow its memory as the data loads.
+if(EMSCRIPTEN)
+  target_link_options(kulo01_flags INTERFACE -sALLOW_MEMORY_GROWTH=1)
+endif()
+
 # Game code (everything under src/ apart from the executables' mains) is built without
 # exceptions; failures are results.
 add_library(kulo01_game_flags INTERFACE)
@@ -69,7 +76,9 @@ endfunction()
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
 # Tests with the same RESOURCE_LOCK never run at the same time.
-if(KULO01_TESTS)
+# A web build has no GoogleTest tests (its programs cannot start others under Node): its tests
+# are the scripts of tests/web.
+if(KULO01_TESTS AND NOT EMSCRIPTEN)
   find_package(GTest QUIET)
   # A cross build finds no GoogleTest for its target: it builds Debian's source package's.
   if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING)
