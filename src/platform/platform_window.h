@@ -72,6 +72,8 @@ enum class KeyCode : uint16_t {
   M,
   Menu,  ///< either Alt key
 };
+/// Number of KeyCode values.
+inline constexpr int KeyCodeCount = static_cast<int>(KeyCode::Menu) + 1;
 
 /// Kinds of Size message.
 enum SizeKind : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
