@@ -8,6 +8,10 @@
 // The layers below read the left button's bit under their own names.
 static_assert(LaunchButton == InputLeftButton);
 static_assert(MenuButton == InputLeftButton);
+static_assert(MenuKeyUp == InputMenuUp && MenuKeyDown == InputMenuDown &&
+              MenuKeyPick == InputMenuPick && MenuKeyBack == InputMenuBack &&
+              MenuKeyPageUp == InputMenuPageUp && MenuKeyPageDown == InputMenuPageDown &&
+              MenuKeyHome == InputMenuHome && MenuKeyEnd == InputMenuEnd);
 
 uint32_t HaltFlags = 0;
 uint32_t InputHeld = 0;
@@ -33,7 +37,12 @@ void ResetInput() {
 
 uint32_t LatchInput() {
   uint32_t combined = InputLatched | InputHeld;
-  InputPressed = combined & ~InputPrevious;
+  // A menu key counts as pressed in every tick it went down in (again as it repeats), even
+  // the tick right after another press.
+  constexpr uint32_t MenuKeyBits = InputMenuUp | InputMenuDown | InputMenuPick | InputMenuBack |
+                                   InputMenuPageUp | InputMenuPageDown | InputMenuHome |
+                                   InputMenuEnd;
+  InputPressed = (combined & ~InputPrevious & ~MenuKeyBits) | (InputLatched & MenuKeyBits);
   InputPrevious = combined;
   InputLatched = 0;
   return combined;

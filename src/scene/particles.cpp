@@ -30,7 +30,10 @@ constexpr float ShrinkSlope = 0.0046296297f;
 }  // namespace
 
 bool ParticleSystemInit(CD3DContext* context) {
+  // The live list starts empty: its records are free again (a started game, started again,
+  // has all 32 to emit into).
   Particles.head = nullptr;
+  for (Particle& record : Particles.pool) record.state = 0;
   Particles.nearDepth = 1.0f;
   Particles.farDepth = 100.0f;
   Particles.texture = context->CreateTexture(GetResource(ResParticleTexture), ParticleTextureFlags);

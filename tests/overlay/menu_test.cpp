@@ -57,6 +57,11 @@ class MenuTest : public OverlayTest {
     MenuInput input{(click || held) ? MenuButton : 0u, click ? MenuButton : 0u, x, y};
     InGameMenuTick(context.get(), input, Host);
   }
+  /// One paused tick with the cursor where it was and menu keys pressed.
+  void Keys(uint32_t keys, int32_t x = 600, int32_t y = 470) {
+    MenuInput input{keys, keys, x, y};
+    InGameMenuTick(context.get(), input, Host);
+  }
   /// The centre of a window's row.
   void ClickRow(const MenuWindow& w, int32_t row) {
     Bounds2D b = RowBounds(w, row);
@@ -429,6 +434,81 @@ TEST_F(MenuTest, ClosingTheRootClosesTheChain) {
   InGameMenuDraw(context.get());
   EXPECT_EQ(HeadlessCallCount(), 0);
   EXPECT_TRUE(Commands.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheKeysWalkTheRootAndPickWithoutTheMouse) {
+  Start();
+  InGameMenuOpen();
+  Keys(0);  // the cursor away from every row: nothing is hot
+  EXPECT_EQ(Root().hot, -1);
+  Keys(MenuKeyPick);  // nothing hot to pick: the first row becomes hot
+  EXPECT_EQ(Root().hot, 0);
+  EXPECT_TRUE(Commands.empty());
+  Keys(MenuKeyDown);
+  EXPECT_EQ(Root().hot, 1);
+  Keys(0);  // the key row stays while the cursor stays
+  EXPECT_EQ(Root().hot, 1);
+  Keys(MenuKeyDown);
+  Keys(MenuKeyDown);  // the last row holds
+  EXPECT_EQ(Root().hot, 2);
+  Keys(MenuKeyUp);
+  Keys(MenuKeyPick);
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandExit});  // "End game"
+  Commands.clear();
+  Keys(MenuKeyBack);  // on the root: continue
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandContinue});
+}
+
+TEST_F(MenuTest, TheKeysOpenScrollPickAndCloseTheList) {
+  StartWithModes(12);
+  InGameMenuOpen();
+  Keys(MenuKeyEnd);
+  EXPECT_EQ(Root().hot, 2);
+  Keys(MenuKeyPick);  // "Display mode": the list opens under its row
+  ASSERT_EQ(Chain().size(), 2u);
+  MenuWindow& list = *Root().child;
+  EXPECT_EQ(list.y, 8 + 3 * 24);
+  Keys(MenuKeyDown);  // from its first row, hot as it opens
+  EXPECT_EQ(list.hot, 1);
+  struct Step {
+    uint32_t key;
+    int32_t hot, scroll;
+  } steps[] = {{MenuKeyPageDown, 7, 6}, {MenuKeyPageDown, 11, 6}, {MenuKeyPageUp, 5, 0},
+               {MenuKeyEnd, 11, 6},     {MenuKeyUp, 10, 6},       {MenuKeyHome, 0, 0},
+               {MenuKeyUp, 0, 0},       {MenuKeyDown, 1, 0}};
+  for (const Step& step : steps) {
+    Keys(step.key);
+    EXPECT_EQ(list.hot, step.hot) << step.key;
+    EXPECT_EQ(list.scroll, step.scroll) << step.key;
+    EXPECT_EQ(Root().hot, 2) << "the root keeps its row";
+  }
+  Keys(MenuKeyPick);
+  ASSERT_EQ(AppliedModes.size(), 1u);
+  EXPECT_EQ(AppliedModes[0][0], 801);
+  Keys(MenuKeyBack);  // closes the list only
+  EXPECT_EQ(Chain().size(), 1u);
+  EXPECT_TRUE(Commands.empty());
+}
+
+TEST_F(MenuTest, MouseAndKeysMix) {
+  Start();
+  InGameMenuOpen();
+  Bounds2D endGame = RowBounds(Root(), 1);
+  const int32_t x = endGame.left + 1, y = (endGame.top + endGame.bottom) / 2;
+  Keys(0, x, y);
+  EXPECT_EQ(Root().hot, 1);  // the cursor's row
+  Keys(MenuKeyDown, x, y);   // the keys go on from it
+  EXPECT_EQ(Root().hot, 2);
+  Keys(0, x, y + 1);  // the cursor moves: its row is hot again
+  EXPECT_EQ(Root().hot, 1);
+  Keys(MenuKeyUp, x, y + 1);
+  EXPECT_EQ(Root().hot, 0);
+  Tick(x, y + 1, true);  // a click picks the row under the cursor, not the key row
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandExit});
 }
 
 }  // namespace
