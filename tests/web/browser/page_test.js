@@ -284,12 +284,10 @@ function changed(a, b, x0, y0, x1, y1) {
     // back in its mode (the page itself may not ask for full screen without a click, so the
     // canvas draws at the mode's size in its box); with the storage cleared, or holding a
     // damaged value, it starts at its first-run size.
-    // Escape closes the list and the menu, the right button pauses again: "End game", where
-    // the canvas shows it now (the layout scales with the mode's width; full screen draws the
-    // canvas letterboxed, as large as it fits).
+    // Escape closes the list, the menu stays: "End game", where the canvas shows it now (the
+    // layout scales with the mode's width; full screen draws the canvas letterboxed, as large
+    // as it fits).
     await again.keyboard.press('Escape');
-    await sleep(400);
-    await again.mouse.click(320, 240, {button: 'right'});
     await sleep(400);
     const endAt = await again.evaluate((x, y) => {
       const c = document.getElementById('canvas');
