@@ -90,6 +90,25 @@ uint32_t BlendOf(uint32_t b) {
   }
 }
 
+uint32_t PrimitiveOf(uint32_t p) {
+  switch (p) {
+    case PrimitivePointList:
+      return GL_POINTS;
+    case PrimitiveLineList:
+      return GL_LINES;
+    case PrimitiveLineStrip:
+      return GL_LINE_STRIP;
+    case PrimitiveTriangleList:
+      return GL_TRIANGLES;
+    case PrimitiveTriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case PrimitiveTriangleFan:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_NONE;
+  }
+}
+
 PixelFormat DepthStencilFormat() {
   PixelFormat f = {};
   f.size = PixelFormatSize;

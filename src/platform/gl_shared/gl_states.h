@@ -27,6 +27,9 @@ uint32_t StencilOpOf(uint32_t op);
 /// GL's blend factor for a Blend* value; GL_ONE for any other.
 uint32_t BlendOf(uint32_t blend);
 
+/// GL's primitive for a Primitive* value; GL_NONE for any other.
+uint32_t PrimitiveOf(uint32_t primitive);
+
 /// The depth-stencil buffer every device type renders with: 24 depth bits, 8 stencil bits.
 PixelFormat DepthStencilFormat();
 

@@ -189,24 +189,7 @@ void ApplyLight(PlatformDevice* d) {
 
 }  // namespace
 
-GLenum PrimitiveOf(uint32_t p) {
-  switch (p) {
-    case PrimitivePointList:
-      return GL_POINTS;
-    case PrimitiveLineList:
-      return GL_LINES;
-    case PrimitiveLineStrip:
-      return GL_LINE_STRIP;
-    case PrimitiveTriangleList:
-      return GL_TRIANGLES;
-    case PrimitiveTriangleStrip:
-      return GL_TRIANGLE_STRIP;
-    case PrimitiveTriangleFan:
-      return GL_TRIANGLE_FAN;
-    default:
-      return GL_NONE;
-  }
-}
+GLenum PrimitiveOf(uint32_t p) { return glshared::PrimitiveOf(p); }
 
 int32_t ApplyLighting(PlatformDevice* d, const VertexLayout& layout, bool screen) {
   bool lighting = d->rs[RsLighting] && !screen;

@@ -43,6 +43,7 @@ using glshared::BlendOf;
 using glshared::CentreShift;
 using glshared::CompareOf;
 using glshared::Multiply;
+using glshared::PrimitiveOf;
 using glshared::StencilOpOf;
 
 /// The stream buffers every draw's vertices and indices pass through.
@@ -82,25 +83,6 @@ GLint AddressOf(uint32_t a) {
       return GL_CLAMP_TO_EDGE;
     default:
       return GL_REPEAT;
-  }
-}
-
-GLenum PrimitiveOf(uint32_t p) {
-  switch (p) {
-    case PrimitivePointList:
-      return GL_POINTS;
-    case PrimitiveLineList:
-      return GL_LINES;
-    case PrimitiveLineStrip:
-      return GL_LINE_STRIP;
-    case PrimitiveTriangleList:
-      return GL_TRIANGLES;
-    case PrimitiveTriangleStrip:
-      return GL_TRIANGLE_STRIP;
-    case PrimitiveTriangleFan:
-      return GL_TRIANGLE_FAN;
-    default:
-      return GL_NONE;
   }
 }
 
