@@ -8,6 +8,7 @@
 // The layers below read the left button's bit under their own names.
 static_assert(LaunchButton == InputLeftButton);
 static_assert(MenuButton == InputLeftButton);
+static_assert(MenuKeyFields == InputFieldList);
 
 uint32_t HaltFlags = 0;
 uint32_t InputHeld = 0;

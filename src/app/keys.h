@@ -14,6 +14,7 @@ enum class KeyAction : uint8_t {
   Hold,        ///< value is an input bit: set in InputHeld from key-down to key-up
   Command,     ///< value is a game command, given on every key-down (repeats too)
   Screenshot,  ///< key-down writes a picture of the last frame (ScreenshotKeyHandler)
+  FieldList,   ///< key-down pauses (when running) and opens or closes the field list
 };
 
 /// One key the game acts on.
@@ -37,6 +38,7 @@ inline constexpr GameKey GameKeys[] = {
     // As the right button: pause, or continue when paused.
     {KeyCode::Escape, "ESCAPE", KeyAction::Command, CommandToggle},
     {KeyCode::F12, "F12", KeyAction::Screenshot, 0},
+    {KeyCode::F5, "F5", KeyAction::FieldList, 0},
 };
 
 /// The row of a key; none for a key the game does not act on.

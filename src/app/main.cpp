@@ -70,7 +70,15 @@ int main(int argc, char** argv) {
   SetDataFolder(folder.c_str());
   IconPath = folder + "/kulo01.png";
 
-  // The field: --field's, or a replay's own, checked against the recording's field line.
+  // A recording starts from the described start-up sizing, so that the runner reproduces it,
+  // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
+  UseSettings = options.recordPath.empty() && options.replayPath.empty();
+  const std::string settingsPath =
+      UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
+  if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
+
+  // The field: --field's, or a replay's own, checked against the recording's field line, or
+  // the one the settings remember.
   struct RemoveAtExit {
     ~RemoveAtExit() { RemoveCompiledFields(); }
   } removeAtExit;
@@ -87,6 +95,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kulo01: %s\n", error.c_str());
       return 1;
     }
+    SetGivenField(haveGiven ? &given : nullptr);
+    if (!CheckFieldSwitches(recorded, &error)) {
+      std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+      return 1;
+    }
+    // The remembered field, while it is still shipped; else the octagon, said once.
+    if (!haveGiven && UseSettings && !Settings.field.empty() &&
+        !ResolveField(Settings.field, &field, &error))
+      std::fprintf(stderr, "kulo01: the remembered field is gone: %s\n", error.c_str());
     UseField(field);
   }
 
@@ -95,13 +112,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kulo01: %s\n", error.c_str());
     return 2;
   }
-
-  // A recording starts from the described start-up sizing, so that the runner reproduces it,
-  // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
-  UseSettings = options.recordPath.empty() && options.replayPath.empty();
-  const std::string settingsPath =
-      UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
-  if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
 
   // The trace kulo01-sim writes of a game, here of the one in the window: a replay's trace is
   // the runner's trace of the same recording.

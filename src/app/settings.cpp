@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/fields.h"
 #include "app/main_loop.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
@@ -68,6 +69,12 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       const int32_t min[] = {MinSide, MinSide, 8};
       const int32_t max[] = {MaxSide, MaxSide, 32};
       ok = s.fullScreen = ReadNumbers(line, fields, 3, min, max);
+    } else if (key == "field") {
+      // A shipped field's name: no path, at most FieldNameCapacity bytes.
+      std::string name, extra;
+      ok = (line >> name) && !(line >> extra) && name.size() <= FieldNameCapacity &&
+           name.find_first_of("./\\") == std::string::npos;
+      if (ok) s.field = name;
     }
     if (!ok) {
       char shown[4 * QuotedChars + 8];
@@ -92,6 +99,7 @@ std::string FormatSettings(const GameSettings& s) {
     text += "fullscreen " + std::to_string(s.modeWidth) + " " + std::to_string(s.modeHeight) + " " +
             std::to_string(s.modeBits) + "\n";
   }
+  if (!s.field.empty() && s.field != DefaultFieldName) text += "field " + s.field + "\n";
   return text;
 }
 
@@ -136,6 +144,8 @@ bool SaveSettings(const std::string& path, const GameSettings& settings, std::st
 
 GameSettings SettingsFromContext(const CD3DContext& c) {
   GameSettings s;
+  // A shipped field is remembered by its name; a file of the player's own is given each time.
+  if (CurrentField().shipped) s.field = CurrentField().name;
   s.hasWindow = true;
   s.windowX = c.WindowX;
   s.windowY = c.WindowY;

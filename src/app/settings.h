@@ -1,6 +1,7 @@
 // What the game remembers between runs: the window's place and size, whether it was maximised,
-// and a full-screen mode picked from the menu. A small text file, written whole when the game ends;
-// a damaged or missing one is passed over, and deleting it brings back the first-run sizing.
+// a full-screen mode picked from the menu and the shipped field played on. A small text file,
+// written whole when the game ends; a damaged or missing one is passed over, and deleting it
+// brings back the first-run sizing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ struct GameSettings {
   int32_t modeWidth = 0;
   int32_t modeHeight = 0;
   int32_t modeBits = 0;
+  std::string field;  ///< the shipped field played on last ("field NAME"); empty: the octagon
 };
 
 /// The settings file: $XDG_CONFIG_HOME/kulo01/settings, else $HOME/.config/kulo01/settings;
@@ -26,8 +28,9 @@ struct GameSettings {
 std::string SettingsPath(const char* configHome, const char* home);
 
 /// Reads the text of a settings file: lines of a word and its numbers ("window x y w h",
-/// "maximised", "fullscreen w h bits"), '#' comments. False with the line and what is wrong in
-/// *error when it is damaged: an unknown word, a missing or extra number, a number out of range.
+/// "maximised", "fullscreen w h bits") or a field's name ("field NAME"), '#' comments. False with
+/// the line and what is wrong in *error when it is damaged: an unknown word, a missing or extra
+/// number, a number out of range.
 bool ParseSettings(const std::string& text, GameSettings* out, std::string* error);
 
 /// The text of a settings file.

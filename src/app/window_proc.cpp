@@ -141,6 +141,10 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
         game->OnCommand(k->value);
       } else if (down && k->action == KeyAction::Screenshot && ScreenshotKeyHandler) {
         ScreenshotKeyHandler();
+      } else if (down && k->action == KeyAction::FieldList) {
+        // The list is the paused menu's: a running game pauses, and the list opens with it.
+        if (game->CurrentState & RunBit) game->OnCommand(CommandPause);
+        InputLatched |= InputFieldList;
       }
       return 0;
     }

@@ -12,4 +12,6 @@ enum InputBit : uint32_t {
   InputControl = 0x80,
   InputLeftButton = 0x100,
   InputRightButton = 0x400,
+  // The field-list key, latched at its press.
+  InputFieldList = 0x100000,
 };

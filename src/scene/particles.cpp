@@ -45,6 +45,11 @@ int32_t ParticleSystemRelease(CD3DContext* context) {
   return 1;
 }
 
+void ParticleSystemClear() {
+  for (Particle& record : Particles.pool) record.state = 0;
+  Particles.head = nullptr;
+}
+
 Particle* EmitParticle(const Vec3* position, const Vec3* velocity, uint16_t preset) {
   if (preset >= ParticlePresetCount) return nullptr;
   Particle* p = nullptr;

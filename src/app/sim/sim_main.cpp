@@ -106,6 +106,16 @@ int main(int argc, char** argv) {
       return Fail(1, error);
     }
     UseField(field);
+    SetGivenField(haveGiven ? &given : nullptr);
+    if (!CheckFieldSwitches(events, &error)) {
+      closeTrace();
+      RemoveCompiledFields();
+      return Fail(1, error);
+    }
+    // A recording (a script with a desktop line) changes field at its own switch events only.
+    bool recording = false;
+    for (const ScriptEvent& e : events) recording = recording || e.kind == ScriptKind::Desktop;
+    SetFieldPicksSwitch(!recording);
   }
   struct RemoveAtExit {
     ~RemoveAtExit() { RemoveCompiledFields(); }
