@@ -91,9 +91,9 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
        "script line 10002: more than 10000 events on tick 3"},
       {"1 keydown Q\n",
        "script line 1: unknown key 'Q' (UP DOWN LEFT RIGHT SHIFT "
-       "CONTROL F1 F2 ESCAPE F12)"},
+       "CONTROL F1 F2 ESCAPE F12 F5)"},
       {"1 keyup\n",
-       "script line 1: 'keyup' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12)"},
+       "script line 1: 'keyup' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 F5)"},
       {"1 move 10\n", "script line 1: 'move' needs x and y"},
       {"1 move 10 4e2\n",
        "script line 1: bad coordinate '4e2' (a whole number from -32768 to "
@@ -126,7 +126,7 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
       // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
       {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
        "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
-       "LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12)"},
+       "LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 F5)"},
       {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;
