@@ -233,3 +233,17 @@ bool PlayFieldSwitch(const ScriptEvent& event, std::string* error) {
   FieldChoice choice;
   return FieldForSwitch(event, &choice, error) && SwitchToField(choice, &event.fieldHash, error);
 }
+
+bool StartingField(const FieldChoice* given, const std::vector<ScriptEvent>& recorded,
+                   const std::string& remembered, FieldChoice* out, std::string* error,
+                   std::string* note) {
+  note->clear();
+  const ScriptEvent* line = ScriptField(recorded);
+  if (!FieldForScript(line, given, out, error)) return false;
+  SetGivenField(given);
+  if (!CheckFieldSwitches(recorded, error)) return false;
+  std::string why;
+  if (!given && !line && !remembered.empty() && !ResolveField(remembered, out, &why))
+    *note = "the remembered field is gone, the octagon is played: " + why;
+  return true;
+}

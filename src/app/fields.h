@@ -88,3 +88,12 @@ bool CheckFieldSwitches(const std::vector<ScriptEvent>& events, std::string* err
 /// A script's switch event, as it is delivered: FieldForSwitch, then SwitchToField. False with
 /// a one-line reason.
 bool PlayFieldSwitch(const ScriptEvent& event, std::string* error);
+
+/// The field a game starts on: the given one (none: none was given), else a replayed
+/// recording's (its field line), else the remembered shipped field (empty: none), else the
+/// octagon; keeps the given field (SetGivenField) and checks the recording's switch events. A
+/// remembered field that has gone is passed over with one line in *note. False with a one-line
+/// reason in *error.
+bool StartingField(const FieldChoice* given, const std::vector<ScriptEvent>& recorded,
+                   const std::string& remembered, FieldChoice* out, std::string* error,
+                   std::string* note);

@@ -90,20 +90,14 @@ int main(int argc, char** argv) {
     std::string unread;
     if (!options.replayPath.empty() && !LoadScript(options.replayPath, &recorded, &unread))
       recorded.clear();
+    std::string note;
     if ((haveGiven && !ChooseField(options.field, &given, &error)) ||
-        !FieldForScript(ScriptField(recorded), haveGiven ? &given : nullptr, &field, &error)) {
+        !StartingField(haveGiven ? &given : nullptr, recorded, UseSettings ? Settings.field : "",
+                       &field, &error, &note)) {
       std::fprintf(stderr, "kulo01: %s\n", error.c_str());
       return 1;
     }
-    SetGivenField(haveGiven ? &given : nullptr);
-    if (!CheckFieldSwitches(recorded, &error)) {
-      std::fprintf(stderr, "kulo01: %s\n", error.c_str());
-      return 1;
-    }
-    // The remembered field, while it is still shipped; else the octagon, said once.
-    if (!haveGiven && UseSettings && !Settings.field.empty() &&
-        !ResolveField(Settings.field, &field, &error))
-      std::fprintf(stderr, "kulo01: the remembered field is gone: %s\n", error.c_str());
+    if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
     UseField(field);
   }
 

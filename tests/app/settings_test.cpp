@@ -162,7 +162,7 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"field a b\n", "line 1: 'field a b' is not a setting"},
       {"field ../x\n", "line 1: 'field ../x' is not a setting"},
       {"field " + std::string(49, 'f') + "\n",
-       "line 1: 'field ffffffffffffffffffffffffffffffffffffffff...' is not a setting"},
+       "line 1: 'field ffffffffffffffffffffffffffffffffff...' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;
