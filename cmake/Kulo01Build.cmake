@@ -40,9 +40,19 @@ endif()
 # Windows (mingw-w64): mingw's own printf family, which formats numbers as the C library does
 # on Linux (the runner's trace), and a static runtime, so that the programs need no DLL
 # beyond Windows' own. The floating-point flags above hold there too: x86_64 arithmetic is SSE2.
+# No link time in the executables' headers, so that two builds of one source give the same
+# bytes, and a Release executable without its symbols (linked so: strip would stamp the time).
 if(WIN32)
   target_compile_definitions(kulo01_flags INTERFACE __USE_MINGW_ANSI_STDIO=1)
-  target_link_options(kulo01_flags INTERFACE -static)
+  target_link_options(kulo01_flags INTERFACE -static -Wl,--no-insert-timestamp
+                      $<$<CONFIG:Release>:-s>)
+endif()
+
+# WebAssembly (Emscripten): its arithmetic is IEEE single and double with no fused operation
+# and no extended precision, so the flags above give the same bits as on Linux; a program may
+# grow its memory as the data loads.
+if(EMSCRIPTEN)
+  target_link_options(kulo01_flags INTERFACE -sALLOW_MEMORY_GROWTH=1)
 endif()
 
 # Game code (everything under src/ apart from the executables' mains) is built without
@@ -66,7 +76,9 @@ endfunction()
 # environment variables (SDL_VIDEODRIVER and the like) sets them in its own code before use:
 # CTest's per-test ENVIRONMENT list does not survive gtest_discover_tests intact.
 # Tests with the same RESOURCE_LOCK never run at the same time.
-if(KULO01_TESTS)
+# A web build has no GoogleTest tests (its programs cannot start others under Node): its tests
+# are the scripts of tests/web.
+if(KULO01_TESTS AND NOT EMSCRIPTEN)
   find_package(GTest QUIET)
   # A cross build finds no GoogleTest for its target: it builds Debian's source package's.
   if(NOT GTest_FOUND AND CMAKE_CROSSCOMPILING)

@@ -20,6 +20,8 @@
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_debug.h"
+#include "platform/platform_file.h"
 #include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
   }
   std::string folder, looked;
   if (!FindProgramDataFolder(options.dataDir.c_str(), &folder, &looked)) {
-    std::fprintf(stderr, "kulo01: %s\n", DataNotFoundLine(looked).c_str());
+    const std::string line = DataNotFoundLine(looked);
+    std::fprintf(stderr, "kulo01: %s\n", line.c_str());
+    PlatformShowStartFailure(line.c_str());
     return 1;
   }
   SetDataFolder(folder.c_str());
@@ -73,9 +77,10 @@ int main(int argc, char** argv) {
   // A recording starts from the described start-up sizing, so that the runner reproduces it,
   // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
   UseSettings = options.recordPath.empty() && options.replayPath.empty();
+  char settingsFile[1024];
   const std::string settingsPath =
-      UseSettings ? SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : "";
-  if (!settingsPath.empty()) Settings = LoadSettings(settingsPath, &SettingsNote);
+      UseSettings && PlatformSettingsFile(settingsFile, sizeof settingsFile) ? settingsFile : "";
+  if (UseSettings) Settings = LoadSettings(settingsPath, &SettingsNote);
 
   // The field: --field's, or a replay's own, checked against the recording's field line, or
   // the one the settings remember.

@@ -14,6 +14,7 @@
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
+#include "platform/platform_debug.h"
 #include "platform/platform_window.h"
 #include "profiler/profiler.h"
 #include "sound/sound_system.h"
@@ -163,25 +164,35 @@ PassResult AppLoopPass(int32_t* exitCode) {
   return PassResult::Continue;
 }
 
-int32_t AppMain(int32_t showCommand, void (*started)()) {
-  (void)showCommand;
+bool AppBegin(void (*started)()) {
   if (!AppStart()) {
     const char* what = LastFailure();
     char shown[2048];
     EscapeText(what, std::strlen(what), 512, shown, sizeof shown);
     std::fprintf(stderr, "kulo01: %s\n", what[0] ? shown : "start-up failed");
-    return 1;
+    PlatformShowStartFailure(what[0] ? shown : "start-up failed");
+    return false;
   }
   if (started) started();
   RecorderStart(*GetD3DContext());
   ReplayStart();
-  int32_t exitCode = 0;
-  while (AppLoopPass(&exitCode) == PassResult::Continue) {
-  }
+  return true;
+}
+
+int32_t AppEnd() {
   std::string error;
   if (!RecorderFinish(TicksRun, &error)) {
     std::fprintf(stderr, "kulo01: %s\n", error.c_str());
     return 1;
   }
-  return exitCode;
+  return 0;
+}
+
+int32_t AppMain(int32_t showCommand, void (*started)()) {
+  (void)showCommand;
+  if (!AppBegin(started)) return 1;
+  int32_t exitCode = 0;
+  while (AppLoopPass(&exitCode) == PassResult::Continue) {
+  }
+  return AppEnd() != 0 ? 1 : exitCode;
 }

@@ -35,6 +35,15 @@ void AppSetIdleWait(bool wait);
 /// error names what failed).
 int32_t AppMain(int32_t showCommand, void (*started)() = nullptr);
 
+/// AppMain's start, for a host that runs the passes itself (the browser's frame callback):
+/// start-up (on failure one line on standard error names it, and false), started, then the
+/// recording or replay started.
+bool AppBegin(void (*started)());
+
+/// AppMain's end, once the passes have ended: the recording finished. The exit status of a
+/// program whose passes ended normally: 0, or 1 when the recording could not be written.
+int32_t AppEnd();
+
 /// Game, sound and graphics shutdown in that order; harmless when repeated.
 void AppShutdown();
 

@@ -37,13 +37,6 @@ bool ReadNumbers(std::istringstream& line, int32_t* out[], int count, const int3
 
 }  // namespace
 
-std::string SettingsPath(const char* configHome, const char* home) {
-  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-  if (configHome && configHome[0] == '/') return std::string(configHome) + "/kulo01/settings";
-  if (home && home[0]) return std::string(home) + "/.config/kulo01/settings";
-  return "";
-}
-
 bool ParseSettings(const std::string& text, GameSettings* out, std::string* error) {
   GameSettings s;
   std::istringstream lines(text);
@@ -107,7 +100,7 @@ GameSettings LoadSettings(const std::string& path, std::string* note) {
   note->clear();
   GameSettings settings;
   if (path.empty()) {
-    *note = "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept";
+    *note = "the system names no folder for the settings; nothing is kept";
     return settings;
   }
   if (!PlatformFileExists(path.c_str())) {

@@ -23,10 +23,6 @@ struct GameSettings {
   std::string field;  ///< the shipped field played on last ("field NAME"); empty: the octagon
 };
 
-/// The settings file: $XDG_CONFIG_HOME/kulo01/settings, else $HOME/.config/kulo01/settings;
-/// empty when neither variable is set.
-std::string SettingsPath(const char* configHome, const char* home);
-
 /// Reads the text of a settings file: lines of a word and its numbers ("window x y w h",
 /// "maximised", "fullscreen w h bits") or a field's name ("field NAME"), '#' comments. False with
 /// the line and what is wrong in *error when it is damaged: an unknown word, a missing or extra

@@ -90,6 +90,11 @@ bool PlatformAudioSetCooperativeLevel(AudioDevice* device, PlatformWindow* windo
 /// The device's speaker configuration word (an AudioSpeakers value). False when unknown.
 bool PlatformAudioGetSpeakerConfig(AudioDevice* device, uint32_t* speakers);
 
+/// The device's speaker configuration in its system's own terms, for the diagnostic line:
+/// DirectSound's configuration word (layout and geometry) on Windows, the AudioSpeakers word
+/// elsewhere (and on a device without DirectSound). False when unknown.
+bool PlatformAudioSystemSpeakerConfig(AudioDevice* device, uint32_t* configuration);
+
 /// Sets the speaker configuration; the device may keep its own where it cannot change it.
 bool PlatformAudioSetSpeakerConfig(AudioDevice* device, uint32_t speakers);
 

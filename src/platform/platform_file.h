@@ -44,3 +44,22 @@ bool PlatformExecutableFolder(char* out, int32_t capacity);
 /// capacity bytes) on failure.
 bool PlatformReplaceFile(const char* path, const void* data, int64_t size, char* error,
                          int32_t capacity);
+
+/// The separator of the parts of the system's own paths ('\\' on Windows, '/' elsewhere).
+#if defined(_WIN32)
+inline constexpr char PlatformPathSeparator = '\\';
+#else
+inline constexpr char PlatformPathSeparator = '/';
+#endif
+
+/// The file the game keeps its settings in, in the user's own folder for programs' settings:
+/// $XDG_CONFIG_HOME/kulo01/settings (else $HOME/.config/kulo01/settings) on Linux,
+/// %APPDATA%\Kulo01\settings (the roaming application-data folder) on Windows. Its folder is
+/// made when the file is written. False when the system names no such folder (the headless
+/// backend never does) or the path does not fit capacity bytes.
+bool PlatformSettingsFile(char* out, int32_t capacity);
+
+/// The user's folder for pictures, without a trailing separator: $XDG_PICTURES_DIR, else
+/// $HOME/Pictures, when it is a folder, on Linux; the Pictures folder on Windows, made when
+/// missing. False when there is none (the headless backend never names one).
+bool PlatformPicturesFolder(char* out, int32_t capacity);

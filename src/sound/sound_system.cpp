@@ -76,7 +76,9 @@ bool CSoundSystem::Init(PlatformWindow* window) {
   uint32_t speakers = 0;
   if (PlatformAudioGetSpeakerConfig(device, &speakers)) {
     char line[32];
-    std::snprintf(line, sizeof(line), "Speaker %x\n", speakers);
+    uint32_t shown = speakers;  // the system's own word where it has one
+    if (!PlatformAudioSystemSpeakerConfig(device, &shown)) shown = speakers;
+    std::snprintf(line, sizeof(line), "Speaker %x\n", shown);
     PlatformDebugOutput(line);
     PlatformAudioSetSpeakerConfig(device, speakers);
   }

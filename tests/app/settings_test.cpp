@@ -16,6 +16,7 @@
 #include "app/screenshot.h"
 #include "app_fixture.h"
 #include "platform/headless/headless_device.h"
+#include "platform/platform_file.h"
 #include "resource/archives.h"
 
 namespace fs = std::filesystem;
@@ -55,23 +56,12 @@ std::string Read(const fs::path& path) {
 }
 
 TEST(Settings, FileAndPictureFolders) {
-  EXPECT_EQ(SettingsPath("/x/cfg", "/home/u"), "/x/cfg/kulo01/settings");
-  EXPECT_EQ(SettingsPath("", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(SettingsPath("relative", "/home/u"), "/home/u/.config/kulo01/settings");
-  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+  // The headless system names neither folder: nothing a test runs is kept in the user's.
+  char path[256];
+  EXPECT_FALSE(PlatformSettingsFile(path, sizeof path));
+  EXPECT_FALSE(PlatformPicturesFolder(path, sizeof path));
 
-  auto only = [](const char* path) { return std::string(path) == "/home/u/Pictures"; };
   auto none = [](const char*) { return false; };
-  auto all = [](const char*) { return true; };
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u/Bilder", "/home/u", all), "/pics");
-  EXPECT_EQ(ScreenshotFolder("", "/home/u/Bilder", "/home/u", all), "/home/u/Bilder");
-  EXPECT_EQ(ScreenshotFolder("/pics", "/home/u/Bilder", "/home/u", only), "/home/u/Pictures");
-  EXPECT_EQ(ScreenshotFolder(nullptr, "", "/home/u", none), ".");
-  EXPECT_EQ(ScreenshotFolder("", "", nullptr, all), ".");
-  EXPECT_EQ(UserDirsPath("/x/cfg", "/home/u"), "/x/cfg/user-dirs.dirs");
-  EXPECT_EQ(UserDirsPath("relative", "/home/u"), "/home/u/.config/user-dirs.dirs");
-  EXPECT_EQ(UserDirsPath(nullptr, nullptr), "");
-
   std::tm when = {};
   when.tm_year = 2024 - 1900;
   when.tm_mon = 2;
@@ -79,38 +69,12 @@ TEST(Settings, FileAndPictureFolders) {
   when.tm_hour = 9;
   when.tm_min = 5;
   when.tm_sec = 3;
-  EXPECT_EQ(ScreenshotPath("/p", when, none), "/p/kulo01-20240307-090503.png");
+  const std::string p = std::string("/p") + PlatformPathSeparator;
+  EXPECT_EQ(ScreenshotPath("/p", when, none), p + "kulo01-20240307-090503.png");
   static int taken = 0;
   taken = 2;  // two pictures in this second already
   auto twoTaken = [](const char*) { return taken-- > 0; };
-  EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), "/p/kulo01-20240307-090503-3.png");
-}
-
-TEST(Settings, TheDesktopsPicturesFolderIsReadAsItsRulesSay) {
-  struct Case {
-    const char* text;
-    const char* home;
-    const char* pictures;
-  } cases[] = {
-      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u", "/home/u/Bilder"},
-      {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-       "  XDG_PICTURES_DIR = \"/srv/pics\"\n",
-       "/home/u", "/srv/pics"},
-      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
-      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"", "/home/u", "/home/u/My \"Pics\""},
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/u",
-       "/home/u/B"},  // the last line counts
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\r\n", "/home/u", "/home/u/A"},
-      {"#XDG_PICTURES_DIR=\"$HOME/A\"\n", "/home/u", ""},
-      {"XDG_PICTURES_DIR=$HOME/A\n", "/home/u", ""},         // not quoted
-      {"XDG_PICTURES_DIR=\"relative/A\"\n", "/home/u", ""},  // neither $HOME nor absolute
-      {"XDG_PICTURES_DIR=\"$HOMEX/A\"\n", "/home/u", ""},
-      {"XDG_PICTURES_DIR=\"$HOME/A\n", "/home/u", ""},  // unclosed
-      {"XDG_PICTURES_DIR=\"$HOME/A\"\n", nullptr, ""},
-      {"XDG_PICTURES_DIRS=\"/a\"\nXDG_MUSIC_DIR=\"/b\"\n", "/home/u", ""},
-      {"", "/home/u", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PicturesFromUserDirs(c.text, c.home), c.pictures) << c.text;
+  EXPECT_EQ(ScreenshotPath("/p", when, twoTaken), p + "kulo01-20240307-090503-3.png");
 }
 
 TEST(Settings, TextRoundTripsAndDamageIsNamed) {
@@ -178,7 +142,7 @@ TEST(Settings, LoadsWhatWasSavedAndPassesOverDamage) {
   EXPECT_FALSE(loaded.hasWindow);
   EXPECT_EQ(note, "no settings in " + path + " yet: the window takes its first-run size");
   LoadSettings("", &note);
-  EXPECT_EQ(note, "no settings file (neither XDG_CONFIG_HOME nor HOME is set); nothing is kept");
+  EXPECT_EQ(note, "the system names no folder for the settings; nothing is kept");
 
   GameSettings s = WindowAt(5, 6, 320, 240);
   ASSERT_TRUE(SaveSettings(path, s, &error)) << error;  // makes the missing folders

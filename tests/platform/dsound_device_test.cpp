@@ -132,6 +132,9 @@ TEST_F(DirectSoundDevice, OpensWithTheMixFormatAndTheDevicesOwnSpeakers) {
   uint32_t speakers = 0;
   ASSERT_TRUE(PlatformAudioGetSpeakerConfig(device, &speakers));
   EXPECT_EQ(speakers, SpeakersFromDirectSound(own));
+  uint32_t shown = 0;  // the diagnostic line's word is DirectSound's own
+  ASSERT_TRUE(PlatformAudioSystemSpeakerConfig(device, &shown));
+  EXPECT_EQ(shown, own);
   // Handing the word back keeps the device's configuration, speaker geometry and all.
   ASSERT_TRUE(PlatformAudioSetSpeakerConfig(device, speakers));
   DWORD after = 0;

@@ -4,7 +4,10 @@
 // heard alongside it and freed when done; the listener follows the view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/dsound_fixture.h"
 #include "resource/archives.h"
@@ -57,6 +60,22 @@ class DirectSoundGame : public testing::Test {
 
   std::unique_ptr<CSoundSystem> sound = std::make_unique<CSoundSystem>();
 };
+
+// The start-up's "Speaker" line gives DirectSound's own configuration word, geometry and all.
+TEST_F(DirectSoundGame, TheSpeakerLineGivesTheDevicesConfiguration) {
+  DWORD own = 0;
+  ASSERT_EQ(DirectSoundOf(sound->device)->GetSpeakerConfig(&own), DS_OK);
+  sound->Shutdown();
+  _putenv_s("KULO01_DEBUG", "1");
+  testing::internal::CaptureStderr();
+  bool started = sound->Init(nullptr);
+  std::string err = testing::internal::GetCapturedStderr();
+  _putenv_s("KULO01_DEBUG", "");
+  ASSERT_TRUE(started);
+  char line[32];
+  std::snprintf(line, sizeof line, "Speaker %lx\n", own);
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+}
 
 TEST_F(DirectSoundGame, TheBanksSoundsPlayForTheirLengthWhereAndHowTheyAreAskedFor) {
   const Vec3 origin = {0, 0, 0}, right = {2, 0, 5}, below = {-3, -1, 2};

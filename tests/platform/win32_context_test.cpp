@@ -4,12 +4,19 @@
 // restores lost surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/d3d_context.h"
+#include "platform/platform_capture.h"
 #include "platform/win32/directx_handles.h"
 #include "platform/win32_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -26,10 +33,19 @@ std::vector<uint8_t> Image32(uint16_t width, uint16_t height, uint32_t argb) {
   return b;
 }
 
+CD3DContext* Context = nullptr;
+
+/// The game's handling of a move: the windowed place follows the window.
+int64_t MovingProc(PlatformWindow* window, Message* message) {
+  if (message->kind == MessageKind::Move && Context) Context->OnWindowMove(message->x, message->y);
+  return RecordingProc(window, message);
+}
+
 class Win32Context : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(PlatformRegisterWindowClass("Kulo01Context", RecordingProc));
+    Context = context.get();
+    ASSERT_TRUE(PlatformRegisterWindowClass("Kulo01Context", MovingProc));
     ASSERT_TRUE(context->CreateMainWindow(0, "Kulo01Context", "Kulo01", 0));
     ASSERT_TRUE(context->InitDirectDraw());
     ASSERT_TRUE(context->CreateDevice());
@@ -38,6 +54,7 @@ class Win32Context : public ::testing::Test {
     context->Shutdown();
     PlatformDestroyWindow(context->Window);
     DrainMessages();
+    Context = nullptr;
   }
   SurfaceDesc BackBufferDesc() {
     SurfaceDesc desc = {};
@@ -100,9 +117,17 @@ TEST_F(Win32Context, TexturesTakeTheFormatWithTheMostAlphaBits) {
   EXPECT_EQ(pixel, 0x80FF4020u);
 }
 
-// Full screen in the screen's mode and back to the window; a mode the screen cannot show falls
-// back to the window as it was, ready again; a window resize makes the buffers follow.
+// Full screen in the screen's mode and back to the window, which comes back where it was moved
+// to (the frame of the new style passes through no place of its own); a mode the screen cannot
+// show falls back to the window as it was, ready again; a window resize makes the buffers
+// follow.
 TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
+  WindowRect moved = {300, 200, 940, 680};
+  PlatformAdjustWindowRect(WindowStyle::Framed, &moved);
+  PlatformSetWindowPos(context->Window, moved.left, moved.top, moved.right - moved.left,
+                       moved.bottom - moved.top, false);
+  ASSERT_EQ(context->WindowX, 300);
+  ASSERT_EQ(context->WindowY, 200);
   ASSERT_TRUE(context->TrySetMode(1024, 768, 32, WindowKindFullScreen));
   EXPECT_EQ(context->Kind, WindowKindFullScreen);
   EXPECT_EQ(PlatformGetWindowStyle(context->Window), WindowStyle::Popup);
@@ -117,8 +142,10 @@ TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
   // The client area is back at the remembered position.
   int32_t x = 0, y = 0;
   PlatformClientToScreen(context->Window, &x, &y);
-  EXPECT_EQ(x, context->WindowX);
-  EXPECT_EQ(y, context->WindowY);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(context->WindowX, 300);
+  EXPECT_EQ(context->WindowY, 200);
 
   EXPECT_TRUE(context->TrySetMode(1234, 567, 32, WindowKindFullScreen)) << "the fallback";
   EXPECT_TRUE(context->IsReady());
@@ -132,6 +159,35 @@ TEST_F(Win32Context, ModeSwitchesAndTheirFallback) {
   ASSERT_TRUE(PlatformGetSurfaceDesc(context->DepthStencil, &depth));
   EXPECT_EQ(depth.height, 200);
   EXPECT_EQ(context->ModeCount(), 2);
+}
+
+// F12 in full screen saves the picture on the screen: the frame presented last, not the one
+// the flip left in the back buffer.
+TEST_F(Win32Context, AScreenshotInFullScreenIsTheFrameShown) {
+  ASSERT_TRUE(context->TrySetMode(1024, 768, 32, WindowKindFullScreen));
+  const std::filesystem::path dir = MakeScratchDir("kulo01-shot");
+  ASSERT_FALSE(dir.empty());
+  const std::string shot = (dir / "shot.png").string();
+  for (uint32_t colour : {0xFF0000u, 0x0000FFu}) {
+    ASSERT_TRUE(PlatformClear(context->Device, ClearTarget, colour, 1, 0));
+    context->Present();
+  }
+  char reason[128] = "";
+  ASSERT_TRUE(PlatformWriteScreenshot(shot.c_str(), reason, sizeof reason)) << reason;
+  std::FILE* f = std::fopen(shot.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  // The image data is stored: past the chunk's name, the zlib header (2 bytes), the stored
+  // block's header (5) and the first row's filter byte, the first pixel's red, green, blue.
+  const char name[] = "IDAT";
+  auto idat = std::search(bytes.begin(), bytes.end(), name, name + 4);
+  ASSERT_LT(idat + 4 + 2 + 5 + 1 + 3, bytes.end());
+  auto pixel = idat + 4 + 2 + 5 + 1;
+  EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), (std::vector<uint8_t>{0, 0, 255}))
+      << "the shot is not the blue frame shown";
+  std::filesystem::remove_all(dir);
 }
 
 // The surfaces lost to a full-screen switch of the display are restored by the next present.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/platform_clock.h"
 #include "platform/platform_debug.h"
+#include "platform/platform_file.h"
 #include "platform/win32/window_messages.h"
 #include "platform/win32_fixture.h"
 #include "scratch_dir.h"
@@ -305,6 +307,22 @@ TEST_F(Win32Window, WaitEndsAtTheDeadlineOrAtAMessage) {
   EXPECT_LT(end, start + 10 * frequency);
   auto got = Drain();
   EXPECT_EQ(OfKind(got, MessageKind::KeyDown).size(), 1u);
+}
+
+// The settings file lies in the roaming application-data folder the system names (%APPDATA%),
+// the screenshots in the user's Pictures folder, which exists once asked for.
+TEST(Win32UserFolders, SettingsInTheRoamingFolderPicturesInPictures) {
+  char settings[MAX_PATH], pictures[MAX_PATH], tiny[8];
+  ASSERT_TRUE(PlatformSettingsFile(settings, sizeof settings));
+  const char* appData = std::getenv("APPDATA");
+  ASSERT_NE(appData, nullptr);
+  EXPECT_EQ(std::string(settings), std::string(appData) + "\\Kulo01\\settings");
+  ASSERT_TRUE(PlatformPicturesFolder(pictures, sizeof pictures));
+  const char* profile = std::getenv("USERPROFILE");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(std::string(pictures), std::string(profile) + "\\Pictures");
+  EXPECT_TRUE(PlatformFolderExists(pictures));
+  EXPECT_FALSE(PlatformSettingsFile(tiny, sizeof tiny)) << "a path that does not fit";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -128,9 +129,16 @@ char* FormatFloat9(char* out, float f) {
   int exponent = 0;
   if (NineDigits(magnitude, &digits, &exponent)) return WriteGeneral(out, digits, exponent);
   char text[32];
+#ifdef __EMSCRIPTEN__
+  // Emscripten's C++ library has no floating-point to_chars; its C library's printf rounds
+  // exactly too, to the same digits.
+  const int written = std::snprintf(text, sizeof text, "%.9g", magnitude);
+  const size_t n = written > 0 ? static_cast<size_t>(written) : 0;
+#else
   const std::to_chars_result r =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::general, 9);
   const size_t n = static_cast<size_t>(r.ptr - text);
+#endif
   std::memcpy(out, text, n);
   return out + n;
 }

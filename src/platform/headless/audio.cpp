@@ -263,6 +263,13 @@ bool PlatformAudioGetSpeakerConfig(AudioDevice* device, uint32_t* speakers) {
   return Record(HeadlessAudioCall::GetSpeakers, ok, nullptr, ok ? Speakers : 0);
 }
 
+// The word of PlatformAudioGetSpeakerConfig, not a call of its own in the log.
+bool PlatformAudioSystemSpeakerConfig(AudioDevice* device, uint32_t* configuration) {
+  bool ok = LiveDevice(device) && !Fails(HeadlessAudioFault::SpeakerConfig);
+  if (ok) *configuration = Speakers;
+  return ok;
+}
+
 bool PlatformAudioSetSpeakerConfig(AudioDevice* device, uint32_t speakers) {
   bool ok = LiveDevice(device);
   if (ok) Speakers = speakers;

@@ -72,6 +72,9 @@ void PlatformDebugOutput(const char* text) {
   }
   DebugLog.append(text, length);
 }
+
+// Standard error, which the caller writes, is all a headless run shows.
+void PlatformShowStartFailure(const char*) {}
 const std::string& HeadlessDebugOutput() { return DebugLog; }
 int64_t HeadlessDroppedDebugOutput() { return DroppedDebugWrites; }
 void HeadlessClearDebugOutput() {

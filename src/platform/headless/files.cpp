@@ -70,3 +70,8 @@ void PlatformCloseFile(PlatformFile* file) {
   std::fclose(file->file);
   delete file;
 }
+
+// The headless system names none of the user's folders: nothing a test runs is kept there.
+bool PlatformSettingsFile(char*, int32_t) { return false; }
+
+bool PlatformPicturesFolder(char*, int32_t) { return false; }

@@ -411,6 +411,10 @@ bool PlatformAudioGetSpeakerConfig(AudioDevice* device, uint32_t* speakers) {
   return true;
 }
 
+bool PlatformAudioSystemSpeakerConfig(AudioDevice* device, uint32_t* configuration) {
+  return PlatformAudioGetSpeakerConfig(device, configuration);  // OpenAL names no other
+}
+
 bool PlatformAudioSetSpeakerConfig(AudioDevice* device, uint32_t) {
   return LiveDevice(device);  // the output's layout is OpenAL's to choose
 }

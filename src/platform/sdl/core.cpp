@@ -27,3 +27,6 @@ void PlatformDebugOutput(const char* text) {
   std::fprintf(stderr, "kulo01: %.*s\n", static_cast<int>(n), text);
   std::fflush(stderr);
 }
+
+// A program started from a desktop's menu logs its standard error: that line is all it shows.
+void PlatformShowStartFailure(const char*) {}

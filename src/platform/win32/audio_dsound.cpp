@@ -181,6 +181,15 @@ bool PlatformAudioGetSpeakerConfig(AudioDevice* device, uint32_t* speakers) {
   return true;
 }
 
+bool PlatformAudioSystemSpeakerConfig(AudioDevice* device, uint32_t* configuration) {
+  if (!LiveDevice(device) || !configuration) return false;
+  if (!Device.sound) return PlatformAudioGetSpeakerConfig(device, configuration);
+  DWORD own = 0;
+  if (FAILED(Device.sound->GetSpeakerConfig(&own))) return false;
+  *configuration = own;
+  return true;
+}
+
 bool PlatformAudioSetSpeakerConfig(AudioDevice* device, uint32_t speakers) {
   DWORD wanted = DirectSoundSpeakers(speakers);
   if (!LiveDevice(device) || !wanted) return false;

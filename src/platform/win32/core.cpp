@@ -29,3 +29,12 @@ void PlatformDebugOutput(const char* text) {
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
+
+void PlatformShowStartFailure(const char* line) {
+  // A console, pipe or file takes standard error: whoever started the program reads the line
+  // there (a shell, a script, a test). Started from Explorer or a shortcut, a program of the
+  // windows subsystem has no standard error at all, and the player would see nothing.
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error && error != INVALID_HANDLE_VALUE && GetFileType(error) != FILE_TYPE_UNKNOWN) return;
+  MessageBoxA(nullptr, line, "Kulo01", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}

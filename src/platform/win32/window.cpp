@@ -34,7 +34,8 @@ struct WindowState {
   bool live = false;
   bool destroying = false;
   PlatformWindow window = {};
-  HICON icon = nullptr;  ///< the icon given by PlatformSetWindowIcon, destroyed with the window
+  HICON icon = nullptr;    ///< the icon given by PlatformSetWindowIcon, destroyed with the window
+  bool restyling = false;  ///< a style change redraws the frame: its moves are no placement
 };
 
 WindowState State;
@@ -54,6 +55,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   Message m = {};
   Delivery delivery =
       Ours(hwnd) ? TranslateWindowMessage(message, wParam, lParam, &m) : Delivery::None;
+  // The frame of a new style moves the client area under an outer rectangle that stays: the
+  // game places the window itself next, and must not take this passing place for its own.
+  if (State.restyling && (m.kind == MessageKind::Move || m.kind == MessageKind::Size))
+    delivery = Delivery::None;
   if (delivery == Delivery::Post) {
     if (m.kind != MessageKind::Close || !MessageQueued(MessageKind::Close)) QueueMessage(m);
     // A close request is the game's to grant (its default handling destroys the window).
@@ -172,8 +177,10 @@ void PlatformSetWindowStyle(PlatformWindow* window, WindowStyle style) {
   DWORD visible = static_cast<DWORD>(GetWindowLongA(window->hwnd, GWL_STYLE)) & WS_VISIBLE;
   SetWindowLongA(window->hwnd, GWL_STYLE, static_cast<LONG>(WindowStyleBits(style) | visible));
   // The frame is redrawn for the new style; the outer rectangle stays.
+  State.restyling = true;
   SetWindowPos(window->hwnd, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  State.restyling = false;
 }
 
 void PlatformSetWindowPos(PlatformWindow* window, int32_t x, int32_t y, int32_t width,
