@@ -116,9 +116,7 @@ if [ "${1:-}" = --inside ]; then
     poll 30 size_is 640x480 || fail "the windowed entry gave no window"
     back="$(settle)"
     [ "$back" = "$moved" ] || fail "moved to $moved, the window came back from full screen at $back"
-    press Escape  # the list is open: continue, then pause afresh and end
-    sleep 1
-    press Escape
+    press Escape  # the list is open: Escape closes it, the game stays paused
     sleep 1
     click_at 60 68
     poll 60 ended || fail "End game did not end"

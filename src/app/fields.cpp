@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "resource/archives.h"
 #include "resource/file_loader.h"
+#include "scene/frame_render.h"
 
 static_assert(FieldNameCapacity == ScriptFieldNameCapacity);
 
@@ -26,6 +27,8 @@ bool HaveGiven = false;
 std::vector<FieldChoice> Listed;
 std::vector<const char*> ListedNames;
 int32_t PendingPick = -1;
+/// How long a field that did not load is said on screen: four seconds.
+constexpr int32_t FieldNoticeTicks = 240;
 bool PicksSwitch = true;
 
 /// The row of the field in use, -1 when it is not listed.
@@ -192,7 +195,11 @@ void RunPendingFieldSwitch() {
   const FieldChoice choice = Listed[static_cast<size_t>(PendingPick)];
   PendingPick = -1;
   std::string error;
-  if (!SwitchToField(choice, nullptr, &error)) std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+  if (!SwitchToField(choice, nullptr, &error)) {
+    // One line, on standard error and for a few seconds on screen.
+    std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+    ShowFrameNotice(error.c_str(), FieldNoticeTicks);
+  }
 }
 
 bool SwitchToField(const FieldChoice& choice, const uint64_t* expectedHash, std::string* error) {

@@ -235,7 +235,8 @@ int32_t CGame::Tick() {
   } else {
     PhysicsTick(false, physics, GameEffects);
     ParticleSystemTick(0);
-    CameraTick(0, Input);
+    // While the menu is open, Up and Down move its hot row and leave the camera as it is.
+    CameraTick(0, Input & ~(InputUp | InputDown));
     MenuInput menu = {Input, InputPressed, MenuCursorX, MenuCursorY};
     InGameMenuTick(Context, menu, GameMenuHost);
   }

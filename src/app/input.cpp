@@ -8,6 +8,10 @@
 // The layers below read the left button's bit under their own names.
 static_assert(LaunchButton == InputLeftButton);
 static_assert(MenuButton == InputLeftButton);
+static_assert(MenuKeyUp == InputMenuUp && MenuKeyDown == InputMenuDown &&
+              MenuKeyPick == InputMenuPick && MenuKeyBack == InputMenuBack &&
+              MenuKeyPageUp == InputMenuPageUp && MenuKeyPageDown == InputMenuPageDown &&
+              MenuKeyHome == InputMenuHome && MenuKeyEnd == InputMenuEnd);
 static_assert(MenuKeyFields == InputFieldList);
 
 uint32_t HaltFlags = 0;
@@ -34,7 +38,12 @@ void ResetInput() {
 
 uint32_t LatchInput() {
   uint32_t combined = InputLatched | InputHeld;
-  InputPressed = combined & ~InputPrevious;
+  // A menu key counts as pressed in every tick it went down in (again as it repeats), even
+  // the tick right after another press.
+  constexpr uint32_t MenuKeyBits = InputMenuUp | InputMenuDown | InputMenuPick | InputMenuBack |
+                                   InputMenuPageUp | InputMenuPageDown | InputMenuHome |
+                                   InputMenuEnd | InputFieldList;
+  InputPressed = (combined & ~InputPrevious & ~MenuKeyBits) | (InputLatched & MenuKeyBits);
   InputPrevious = combined;
   InputLatched = 0;
   return combined;

@@ -14,6 +14,11 @@ enum class KeyAction : uint8_t {
   Hold,        ///< value is an input bit: set in InputHeld from key-down to key-up
   Command,     ///< value is a game command, given on every key-down (repeats too)
   Screenshot,  ///< key-down writes a picture of the last frame (ScreenshotKeyHandler)
+  MenuKey,     ///< value is a menu key's input bit, latched at each key-down (repeats too)
+  Overlays,    ///< key-down hides or shows the caption, frame rate and profiler bars
+  FullScreen,  ///< key-down switches to full screen or back (ToggleFullScreen)
+  Volume,      ///< key-down turns the master volume down (value 0) or up (1) a step
+  Mute,        ///< key-down mutes or unmutes the sound
   FieldList,   ///< key-down pauses (when running) and opens or closes the field list
 };
 
@@ -38,6 +43,22 @@ inline constexpr GameKey GameKeys[] = {
     // As the right button: pause, or continue when paused.
     {KeyCode::Escape, "ESCAPE", KeyAction::Command, CommandToggle},
     {KeyCode::F12, "F12", KeyAction::Screenshot, 0},
+    // The menu's keys; Up and Down are theirs while it is open, Escape closes an open list.
+    // With Alt held, Return is the full-screen key.
+    {KeyCode::Return, "RETURN", KeyAction::MenuKey, InputMenuPick},
+    {KeyCode::Space, "SPACE", KeyAction::MenuKey, InputMenuPick},
+    {KeyCode::Prior, "PRIOR", KeyAction::MenuKey, InputMenuPageUp},
+    {KeyCode::Next, "NEXT", KeyAction::MenuKey, InputMenuPageDown},
+    {KeyCode::Home, "HOME", KeyAction::MenuKey, InputMenuHome},
+    {KeyCode::End, "END", KeyAction::MenuKey, InputMenuEnd},
+    {KeyCode::Menu, "MENU", KeyAction::Hold, InputAlt},
+    {KeyCode::F3, "F3", KeyAction::Overlays, 0},
+    {KeyCode::F11, "F11", KeyAction::FullScreen, 0},
+    {KeyCode::OemMinus, "OEM_MINUS", KeyAction::Volume, 0},
+    {KeyCode::Subtract, "SUBTRACT", KeyAction::Volume, 0},
+    {KeyCode::OemPlus, "OEM_PLUS", KeyAction::Volume, 1},
+    {KeyCode::Add, "ADD", KeyAction::Volume, 1},
+    {KeyCode::M, "M", KeyAction::Mute, 0},
     {KeyCode::F5, "F5", KeyAction::FieldList, 0},
 };
 

@@ -25,6 +25,7 @@
 #include "platform/platform_window.h"
 #include "resource/archives.h"
 #include "resource/data_search.h"
+#include "scene/frame_render.h"
 
 namespace {
 
@@ -32,10 +33,16 @@ std::string IconPath;
 GameSettings Settings;
 std::string SettingsNote;  ///< what loading the settings had to say, once the game has started
 bool UseSettings = false;
+bool FirstStart = false;  ///< no settings file yet: the controls are shown once
 bool Started = false;
 TraceWriter Trace = {nullptr, {}};  ///< KULO01_TRACE: the state after every tick, or none
 
 void WriteTraceLine(int64_t tick) { WriteTickLine(&Trace, tick); }
+
+/// The first start's line of controls, and how long it stays (unless a click takes it away).
+constexpr const char* FirstStartHint =
+    "Click fire, arrows camera, Esc pause, F11 full screen, F3 overlays";
+constexpr int32_t FirstStartHintTicks = 8 * 60;
 
 /// Once the game has started: its icon, and the remembered window and mode.
 void OnStarted() {
@@ -43,6 +50,7 @@ void OnStarted() {
   if (!SettingsNote.empty()) std::fprintf(stderr, "kulo01: %s\n", SettingsNote.c_str());
   PlatformSetWindowIcon(GetD3DContext()->Window, IconPath.c_str());
   if (UseSettings) ApplySettings(Settings);
+  if (FirstStart) ShowFrameNotice(FirstStartHint, FirstStartHintTicks);
 }
 
 }  // namespace
@@ -80,6 +88,7 @@ int main(int argc, char** argv) {
   char settingsFile[1024];
   const std::string settingsPath =
       UseSettings && PlatformSettingsFile(settingsFile, sizeof settingsFile) ? settingsFile : "";
+  FirstStart = !settingsPath.empty() && !PlatformFileExists(settingsPath.c_str());
   if (UseSettings) Settings = LoadSettings(settingsPath, &SettingsNote);
 
   // The field: --field's, or a replay's own, checked against the recording's field line, or

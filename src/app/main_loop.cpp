@@ -13,10 +13,12 @@
 #include "app/replay.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
+#include "input/input_bits.h"
 #include "platform/failure.h"
 #include "platform/platform_debug.h"
 #include "platform/platform_window.h"
 #include "profiler/profiler.h"
+#include "scene/frame_render.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -87,6 +89,13 @@ bool AppStart() {
   context->Clock.Reset();
   ResetInput();
   GetGame()->Input = 0;
+  // A started game shows and sounds as on a first start; the settings then put back what the
+  // player chose.
+  FrameOverlaysShown = true;
+  ShowFrameNotice(nullptr, 0);
+  CSoundSystem* sound = GetSoundSystem();
+  sound->SetMasterVolume(MasterVolumeSteps);
+  sound->SetMuted(false);
   return true;
 }
 
@@ -105,6 +114,7 @@ int32_t AppRunTick() {
   }
   RecorderTickEnded(TicksRun + 1);
   ProfilerMark(0, 0, nullptr);
+  FrameNoticeTick();
   if (TickObserver) TickObserver(TicksRun);
   ++TicksRun;
   return result;
@@ -116,7 +126,7 @@ void AppDrawFrame() {
   ProfilerRecordBuffer(k);
   ProfilerBegin(1);
   GetGame()->Render();
-  ProfilerDraw(context);
+  if (FrameOverlaysShown) ProfilerDraw(context);
   ProfilerMark(1, 0, nullptr);
   ProfilerShowBuffer(k);
   context->Present();
@@ -134,6 +144,13 @@ PassResult AppLoopPass(int32_t* exitCode) {
     return PassResult::Continue;
   }
   CD3DContext* context = GetD3DContext();
+  // The sounds are heard only while the window is the one in front; Alt, held as the focus
+  // went elsewhere (Alt+Tab), is let go there.
+  if (context->Window) {
+    const bool front = PlatformWindowInFront(context->Window);
+    GetSoundSystem()->SetInFront(front);
+    if (!front) InputHeld &= ~InputAlt;
+  }
   if (!context->IsReady() || (HaltFlags & HaltMinimised) != 0) {
     // Nothing can tick or draw until a message changes that.
     if (IdleWait) PlatformWaitMessage(INT64_MAX);

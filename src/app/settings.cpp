@@ -11,6 +11,8 @@
 #include "platform/failure.h"
 #include "platform/platform_file.h"
 #include "platform/platform_window.h"
+#include "scene/frame_render.h"
+#include "sound/sound_system.h"
 
 namespace {
 
@@ -62,6 +64,15 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       const int32_t min[] = {MinSide, MinSide, 8};
       const int32_t max[] = {MaxSide, MaxSide, 32};
       ok = s.fullScreen = ReadNumbers(line, fields, 3, min, max);
+    } else if (key == "overlays-hidden") {
+      ok = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
+      s.overlaysShown = !ok;
+    } else if (key == "muted") {
+      ok = s.muted = ReadNumbers(line, nullptr, 0, nullptr, nullptr);
+    } else if (key == "volume") {
+      int32_t* fields[] = {&s.volume};
+      const int32_t min[] = {0}, max[] = {MasterVolumeSteps};
+      ok = ReadNumbers(line, fields, 1, min, max);
     } else if (key == "field") {
       // A shipped field's name: no path, at most FieldNameCapacity bytes.
       std::string name, extra;
@@ -92,6 +103,10 @@ std::string FormatSettings(const GameSettings& s) {
     text += "fullscreen " + std::to_string(s.modeWidth) + " " + std::to_string(s.modeHeight) + " " +
             std::to_string(s.modeBits) + "\n";
   }
+  // The player's choices, written only where they differ from the first start's.
+  if (!s.overlaysShown) text += "overlays-hidden\n";
+  if (s.volume != MasterVolumeSteps) text += "volume " + std::to_string(s.volume) + "\n";
+  if (s.muted) text += "muted\n";
   if (!s.field.empty() && s.field != DefaultFieldName) text += "field " + s.field + "\n";
   return text;
 }
@@ -154,10 +169,18 @@ GameSettings SettingsFromContext(const CD3DContext& c) {
     s.windowWidth = c.Width;
     s.windowHeight = c.Height;
   }
+  s.overlaysShown = FrameOverlaysShown;
+  const CSoundSystem* sound = GetSoundSystem();
+  s.volume = sound->masterVolume;
+  s.muted = sound->muted;
   return s;
 }
 
 void ApplySettings(const GameSettings& s) {
+  FrameOverlaysShown = s.overlaysShown;
+  CSoundSystem* sound = GetSoundSystem();
+  sound->SetMasterVolume(s.volume);
+  sound->SetMuted(s.muted);
   CD3DContext* context = GetD3DContext();
   if (!context->IsReady()) return;
   int32_t desktopW = 0, desktopH = 0;

@@ -2,6 +2,8 @@
 // recording plays, the live mouse and keys are ignored.
 #include "app/window_proc.h"
 
+#include <cstdio>
+
 #include "app/game.h"
 #include "app/input.h"
 #include "app/keys.h"
@@ -10,6 +12,9 @@
 #include "app/replay.h"
 #include "graphics/d3d_context.h"
 #include "overlay/font2d.h"
+#include "overlay/menu.h"
+#include "scene/frame_render.h"
+#include "sound/sound_system.h"
 
 bool RegisterMainWindowClass() { return PlatformRegisterWindowClass(MainWindowClass, WndProc); }
 
@@ -18,6 +23,37 @@ bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32
   InputHeld = 0;
   InputPrevious = 0;
   return result;
+}
+
+bool ToggleFullScreen() {
+  CD3DContext* context = GetD3DContext();
+  if (!context->IsReady()) return false;
+  const DisplayMode* chosen = nullptr;
+  if (context->Kind == WindowKindFullScreen) {
+    for (int32_t i = 0; i < context->ModeCount() && !chosen; ++i) {
+      const DisplayMode* mode = context->GetMode(i);
+      if (mode->Kind == WindowKindWindowed) chosen = mode;
+    }
+  } else {
+    int32_t desktopW = 0, desktopH = 0;
+    PlatformDesktopSize(&desktopW, &desktopH);
+    const DisplayMode* largest = nullptr;
+    for (int32_t i = 0; i < context->ModeCount(); ++i) {
+      const DisplayMode* mode = context->GetMode(i);
+      if (mode->Kind != WindowKindFullScreen) continue;
+      if (mode->Width == desktopW && mode->Height == desktopH &&
+          (!chosen || mode->BitsPerPixel > chosen->BitsPerPixel))
+        chosen = mode;
+      const int64_t area = int64_t{mode->Width} * mode->Height;
+      if (!largest || area > int64_t{largest->Width} * largest->Height ||
+          (area == int64_t{largest->Width} * largest->Height &&
+           mode->BitsPerPixel > largest->BitsPerPixel))
+        largest = mode;
+    }
+    if (!chosen) chosen = largest;
+  }
+  if (!chosen) return false;
+  return ApplyDisplayMode(chosen->Width, chosen->Height, chosen->BitsPerPixel, chosen->Kind);
 }
 
 void ApplySizingRule(uint32_t edge, int32_t frameW, int32_t frameH, WindowRect* r) {
@@ -98,6 +134,78 @@ void UpdateCursor(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 namespace {
 
+/// How long the volume stays on screen after a volume or mute key: two seconds.
+constexpr int32_t VolumeNoticeTicks = 120;
+
+/// Shows the master volume (or that the sound is muted) for a moment.
+void ShowVolume() {
+  const CSoundSystem* sound = GetSoundSystem();
+  char text[32];
+  if (sound->muted) {
+    std::snprintf(text, sizeof text, "Sound muted (M)");
+  } else {
+    std::snprintf(text, sizeof text, "Volume %d/%d", static_cast<int>(sound->masterVolume),
+                  static_cast<int>(MasterVolumeSteps));
+  }
+  ShowFrameNotice(text, VolumeNoticeTicks);
+}
+
+/// Whether the menu has a list open above its root.
+bool MenuListOpen() {
+  const MenuWindow* chain[2];
+  return InGameMenuChain(chain, 2) > 1;
+}
+
+/// What a key of the table does when it goes down (again as it repeats).
+void HandleKeyDown(const GameKey& k) {
+  CGame* game = GetGame();
+  CSoundSystem* sound = GetSoundSystem();
+  // While paused, with the menu open, the arrows move its hot row (the camera keeps still).
+  if (game->CurrentState == 0 && k.key == KeyCode::Up) InputLatched |= InputMenuUp;
+  if (game->CurrentState == 0 && k.key == KeyCode::Down) InputLatched |= InputMenuDown;
+  switch (k.action) {
+    case KeyAction::Hold:
+      InputHeld |= k.value;
+      break;
+    case KeyAction::Command:
+      if (k.key == KeyCode::Escape && MenuListOpen()) {
+        InputLatched |= InputMenuBack;  // closes the list, the menu stays
+      } else {
+        game->OnCommand(k.value);
+      }
+      break;
+    case KeyAction::Screenshot:
+      if (ScreenshotKeyHandler) ScreenshotKeyHandler();
+      break;
+    case KeyAction::MenuKey:
+      if (k.key == KeyCode::Return && (InputHeld & InputAlt)) {
+        ToggleFullScreen();
+      } else {
+        InputLatched |= k.value;
+      }
+      break;
+    case KeyAction::Overlays:
+      FrameOverlaysShown = !FrameOverlaysShown;
+      break;
+    case KeyAction::FullScreen:
+      ToggleFullScreen();
+      break;
+    case KeyAction::Volume:
+      sound->SetMasterVolume(sound->masterVolume + (k.value ? 1 : -1));
+      ShowVolume();
+      break;
+    case KeyAction::Mute:
+      sound->SetMuted(!sound->muted);
+      ShowVolume();
+      break;
+    case KeyAction::FieldList:
+      // The list is the paused menu's: a running game pauses, and the list opens with it.
+      if (game->CurrentState & RunBit) game->OnCommand(CommandPause);
+      InputLatched |= InputFieldList;
+      break;
+  }
+}
+
 /// What the procedure does with each message.
 int64_t HandleMessage(PlatformWindow* window, Message* m) {
   CD3DContext* context = GetD3DContext();
@@ -135,17 +243,11 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       const GameKey* k = FindGameKey(m->key);
       if (!k) return 0;
       const bool down = m->kind == MessageKind::KeyDown;
-      if (k->action == KeyAction::Hold) {
-        InputHeld = down ? InputHeld | k->value : InputHeld & ~k->value;
-      } else if (down && k->action == KeyAction::Command) {
-        game->OnCommand(k->value);
-      } else if (down && k->action == KeyAction::Screenshot && ScreenshotKeyHandler) {
-        ScreenshotKeyHandler();
-      } else if (down && k->action == KeyAction::FieldList) {
-        // The list is the paused menu's: a running game pauses, and the list opens with it.
-        if (game->CurrentState & RunBit) game->OnCommand(CommandPause);
-        InputLatched |= InputFieldList;
+      if (!down) {
+        if (k->action == KeyAction::Hold) InputHeld &= ~k->value;
+        return 0;
       }
+      HandleKeyDown(*k);
       return 0;
     }
     case MessageKind::Command: {
@@ -166,6 +268,7 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       return 0;
     }
     case MessageKind::LButtonDown:
+      ShowFrameNotice(nullptr, 0);  // a click takes away a notice, the first start's hint too
       InputHeld |= InputLeftButton;
       InputLatched |= InputLeftButton;
       PlatformSetCapture(window);
@@ -175,6 +278,7 @@ int64_t HandleMessage(PlatformWindow* window, Message* m) {
       PlatformReleaseCapture();
       return 0;
     case MessageKind::RButtonDown:
+      ShowFrameNotice(nullptr, 0);
       InputHeld |= InputRightButton;
       InputLatched |= InputRightButton;
       PlatformSetCapture(window);

@@ -17,6 +17,11 @@ int64_t WndProc(PlatformWindow* window, Message* message);
 /// Switches the display mode and forgets the keys held across the switch.
 bool ApplyDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
 
+/// The full-screen key: from a window to the full-screen mode of the desktop's own size (the
+/// deepest colour; the largest mode when the display lists none of that size), and from full
+/// screen back to the windowed entry, through the menu's path. False when nothing switched.
+bool ToggleFullScreen();
+
 /// The 4:3 rule for a border drag: adjusts the proposed outer rectangle so that its client
 /// area (outer size less frameWidth x frameHeight) keeps 4:3, at least 160 x 120.
 void ApplySizingRule(uint32_t edge, int32_t frameWidth, int32_t frameHeight, WindowRect* rect);

@@ -1,6 +1,6 @@
-// The in-game pause menu, its display-mode list and the field list, worked with the mouse: a
-// pool of window records, each showing one constant menu definition, chained from parent to
-// child.
+// The in-game pause menu, its display-mode list and the field list, worked with the mouse or
+// the keys: a pool of window records, each showing one constant menu definition, chained from
+// parent to child.
 #pragma once
 #include <cstdint>
 
@@ -36,6 +36,20 @@ extern MenuFieldList MenuFields;
 /// The input bit of the left mouse button: a click when pressed, a drag while held (the
 /// application ties it to its input word).
 inline constexpr uint32_t MenuButton = 0x100;
+/// Input bits of the menu's keys, newly pressed in MenuInput::pressed (the application ties
+/// them to its input word): the hot row up and down, pick it, close the window (the root:
+/// continue), and page up, page down, first and last row as the scroll bar scrolls.
+inline constexpr uint32_t MenuKeyUp = 0x1000;
+inline constexpr uint32_t MenuKeyDown = 0x2000;
+inline constexpr uint32_t MenuKeyPick = 0x4000;
+inline constexpr uint32_t MenuKeyBack = 0x8000;
+inline constexpr uint32_t MenuKeyPageUp = 0x10000;
+inline constexpr uint32_t MenuKeyPageDown = 0x20000;
+inline constexpr uint32_t MenuKeyHome = 0x40000;
+inline constexpr uint32_t MenuKeyEnd = 0x80000;
+/// Every menu key.
+inline constexpr uint32_t MenuKeys = MenuKeyUp | MenuKeyDown | MenuKeyPick | MenuKeyBack |
+                                     MenuKeyPageUp | MenuKeyPageDown | MenuKeyHome | MenuKeyEnd;
 /// The input bit of the field-list key, newly pressed in MenuInput::pressed: opens the field
 /// list beside the pause menu, or closes it (the application ties it to its input word).
 inline constexpr uint32_t MenuKeyFields = 0x100000;
@@ -100,7 +114,10 @@ struct MenuWindow {
   int32_t x, y;                      ///< origin: the title is drawn here
   int32_t width, height;             ///< size of the content area
   int32_t scroll;                    ///< first visible row
-  int32_t dragAnchor;  ///< -1, or while the thumb is dragged: cursor y minus thumb top
+  int32_t dragAnchor;        ///< -1, or while the thumb is dragged: cursor y minus thumb top
+  int32_t keyRow;            ///< row the keys made hot, -1 while the cursor decides
+  bool cursorSeen;           ///< the cursor below was seen by an active tick
+  int32_t cursorX, cursorY;  ///< cursor at the last active tick: moving it hands back to it
 };
 
 /// Windows in the pool; record 0 is the root, the others are taken for children.
@@ -149,7 +166,11 @@ const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t 
 /// The bounds of the close box or the scroll track; for the thumb, narrows the track bounds
 /// passed in to the thumb.
 void MenuPartBounds(const MenuWindow& window, int32_t part, Bounds2D* bounds);
-/// One tick of a window: blink, hover, click and drag when active; the picked action or -1.
+/// The menu keys of one tick on a window: moves its key row and scroll; the picked action
+/// (a pick, or closing: MenuActionClose for a child, MenuActionContinue for the root) or -1.
+int32_t MenuKeysUpdate(CD3DContext* context, MenuWindow* window, uint32_t pressed);
+/// One tick of a window: blink, hover, keys, click and drag when active; the picked action
+/// or -1. Moving the cursor hands the hot row back to it from the keys.
 int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const MenuInput& input);
 /// Carries out a picked action (sub: the row's offset within its item) through host; 0.
 int32_t MenuDoAction(CD3DContext* context, MenuWindow* window, int32_t action, int32_t sub,

@@ -1,5 +1,5 @@
 // The menu window mechanism: opening and laying out a window, its rows and parts, and one
-// tick of hover, click and thumb dragging, with the actions a pick carries out.
+// tick of hover, keys, click and thumb dragging, with the actions a pick carries out.
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +31,15 @@ bool Contains(const Bounds2D& b, int32_t x, int32_t y) {
 }
 
 int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+
+int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
+/// Scrolls a window so that its key row is in view.
+void ScrollToKeyRow(MenuWindow& w) {
+  if (w.keyRow < w.scroll) w.scroll = w.keyRow;
+  if (w.keyRow >= w.scroll + w.visibleRows) w.scroll = w.keyRow - w.visibleRows + 1;
+  w.scroll = Clamp(w.scroll, 0, w.rowCount - w.visibleRows);
+}
 
 }  // namespace
 
@@ -84,6 +93,8 @@ int32_t MenuOpen(CD3DContext* context, MenuWindow* window, int32_t x, int32_t y,
   w.scroll = 0;
   w.dragAnchor = -1;
   w.blinkTicks = 0;
+  w.keyRow = -1;
+  w.cursorSeen = false;
   return 1;
 }
 
@@ -158,6 +169,38 @@ void MenuPartBounds(const MenuWindow& window, int32_t part, Bounds2D* bounds) {
   }
 }
 
+int32_t MenuKeysUpdate(CD3DContext* context, MenuWindow* window, uint32_t pressed) {
+  MenuWindow& w = *window;
+  if ((pressed & MenuKeys) == 0 || w.rowCount <= 0) return -1;
+  if (pressed & MenuKeyBack) return &w == &MenuWindows[0] ? MenuActionContinue : MenuActionClose;
+  // The keys start from the row the cursor made hot, if any.
+  int32_t from = w.keyRow >= 0 ? w.keyRow : (w.hot >= 0 && w.hot < w.rowCount ? w.hot : -1);
+  const int32_t last = w.rowCount - 1;
+  const int32_t page = w.visibleRows > 0 ? w.visibleRows : 1;
+  int32_t row = from;
+  if (pressed & MenuKeyUp) row = from < 0 ? last : from - 1;
+  if (pressed & MenuKeyDown) row = from < 0 ? 0 : from + 1;
+  if (pressed & (MenuKeyPageUp | MenuKeyPageDown)) {
+    // A page as the scroll bar moves it: the view and the hot row move together.
+    const int32_t step = (pressed & MenuKeyPageUp) ? -page : page;
+    w.scroll = Clamp(w.scroll + step, 0, w.rowCount - w.visibleRows);
+    row = from < 0 ? w.scroll : from + step;
+  }
+  if (pressed & MenuKeyHome) row = 0;
+  if (pressed & MenuKeyEnd) row = last;
+  if (row != from || w.keyRow < 0) {
+    w.keyRow = Clamp(row < 0 && from < 0 ? 0 : row, 0, last);
+    ScrollToKeyRow(w);
+  }
+  if (pressed & MenuKeyPick) {
+    if (from < 0) return -1;  // nothing was hot: the first row is now, and nothing is picked
+    int32_t sub = 0;
+    int32_t item = MenuRowToItem(context, w, w.keyRow, &sub);
+    return item >= 0 ? w.items[item].action : -1;
+  }
+  return -1;
+}
+
 int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const MenuInput& input) {
   MenuWindow& w = *window;
   if (!(w.windowFlags & MenuWindowOpen)) return -1;
@@ -166,6 +209,13 @@ int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const 
     w.blinkTicks = 0;
     return -1;
   }
+  // Moving the cursor or clicking hands the hot row back to the cursor.
+  if (w.cursorSeen && (input.cursorX != w.cursorX || input.cursorY != w.cursorY)) w.keyRow = -1;
+  if (input.pressed & MenuButton) w.keyRow = -1;
+  w.cursorSeen = true;
+  w.cursorX = input.cursorX;
+  w.cursorY = input.cursorY;
+  const int32_t keyAction = MenuKeysUpdate(context, window, input.pressed);
   w.hot = -1;
   for (int32_t r = 0; r < w.rowCount; ++r) {
     Bounds2D b;
@@ -190,7 +240,9 @@ int32_t MenuUpdate(CD3DContext* context, MenuWindow* window, bool active, const 
     }
     if (parts != 0) w.hot = parts;
   }
+  if (w.keyRow >= 0) w.hot = w.keyRow;
   w.hotItem = MenuRowToItem(context, w, w.hot, &w.hotSub);
+  if (keyAction >= 0) return keyAction;
   if (input.pressed & MenuButton) {
     if (w.hot >= 0 && w.hot < w.rowCount) {
       return w.hotItem >= 0 ? w.items[w.hotItem].action : -1;

@@ -65,7 +65,15 @@ enum class KeyCode : uint16_t {
   F9,
   F10,
   F11,
+  OemMinus,  ///< the minus key of the main block
+  OemPlus,   ///< the key of plus and equals
+  Subtract,  ///< the keypad's minus
+  Add,       ///< the keypad's plus
+  M,
+  Menu,  ///< either Alt key
 };
+/// Number of KeyCode values.
+inline constexpr int KeyCodeCount = static_cast<int>(KeyCode::Menu) + 1;
 
 /// Kinds of Size message.
 enum SizeKind : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
@@ -176,6 +184,10 @@ void PlatformWaitMessage(int64_t deadline);
 
 /// Posts Quit with the given exit code; the main loop ends when it retrieves it.
 void PlatformPostQuitMessage(int32_t exitCode);
+
+/// Whether the window is the one in front, the one the keyboard reaches. A window system that
+/// cannot tell counts the window as in front.
+bool PlatformWindowInFront(PlatformWindow* window);
 
 /// Gives the window the picture of the PNG file at path as its icon. False when the file
 /// cannot be read; the window then keeps the system's icon.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "camera/camera.h"
@@ -21,6 +22,22 @@ namespace {
 /// The frame-rate text.
 char FpsText[32];
 
+/// The notice and the ticks it has left.
+constexpr size_t NoticeCapacity = 96;
+char NoticeText[NoticeCapacity];
+int32_t NoticeTicks = 0;
+
+/// The frame-rate text's layout: the default cell, 13 units apart.
+constexpr int32_t FpsAdvance = 13;
+constexpr int32_t FpsLeft = 520;
+constexpr int32_t FpsRightMargin = 8;
+
+/// The notice's layout: glyphs of the caption's shape on a dark band, centred above the
+/// caption; 12 apart, or closer for a line that would not fit the overlay otherwise.
+constexpr int32_t NoticeAdvance = 12;
+constexpr int32_t NoticeWidest = VirtualScreenWidth - 16;
+constexpr int32_t NoticeTop = 372;
+
 DeviceLight SceneLight() {
   DeviceLight light = {};
   light.type = LightPoint;
@@ -36,7 +53,50 @@ DeviceLight SceneLight() {
   return light;
 }
 
+/// Draws the notice, when there is one.
+void DrawNotice(CD3DContext* c) {
+  if (NoticeTicks <= 0) return;
+  const int32_t length = static_cast<int32_t>(std::strlen(NoticeText));
+  int32_t advance = NoticeAdvance;
+  if (length * advance > NoticeWidest) advance = NoticeWidest / length;
+  // The default cell is 20 x 22 for an advance of 18: the same shape, smaller.
+  const int16_t cellWidth = static_cast<int16_t>(advance * 20 / 18);
+  const TextStyle style = {cellWidth, static_cast<int16_t>(cellWidth * 22 / 20),
+                           static_cast<int16_t>(advance), 16, 0xFFFFFFFFu};
+  const int32_t width = (length - 1) * advance + cellWidth;
+  const int32_t x = (VirtualScreenWidth - width) / 2;
+  BeginFill2D(c);
+  FillRect2D(c, x - 6, NoticeTop - 4, width + 12, style.cellHeight + 8, 0xA0000000u, nullptr);
+  BeginText2D(c, &style);
+  DrawTextLine2D(c, x, NoticeTop, NoticeText, style);
+}
+
 }  // namespace
+
+bool FrameOverlaysShown = true;
+
+void ShowFrameNotice(const char* text, int32_t ticks) {
+  if (!text || ticks <= 0) {
+    NoticeTicks = 0;
+    NoticeText[0] = 0;
+    return;
+  }
+  std::snprintf(NoticeText, sizeof NoticeText, "%s", text);
+  NoticeTicks = ticks;
+}
+
+void FrameNoticeTick() {
+  if (NoticeTicks > 0 && --NoticeTicks == 0) NoticeText[0] = 0;
+}
+
+const char* FrameNotice() { return NoticeTicks > 0 ? NoticeText : nullptr; }
+
+int32_t FrameRateTextX(int32_t length) {
+  if (length <= 0) return FpsLeft;
+  const int32_t width = (length - 1) * FpsAdvance + DefaultTextStyle.cellWidth;
+  const int32_t right = VirtualScreenWidth - FpsRightMargin;
+  return FpsLeft + width <= right ? FpsLeft : right - width;
+}
 
 void RenderFrame(CD3DContext* c, CCamera* camera) {
   PlatformDevice* device = c->Device;
@@ -87,12 +147,16 @@ void RenderFrame(CD3DContext* c, CCamera* camera) {
   ProfilerMark(1, 0xFFC0C0F0u, "パーティクル");
   ParticleSystemDraw(c, camera);
   BeginText2D(c, nullptr);
-  DrawText2D(c, 24, 400, "Kulo01\nRelease", 0);
+  if (FrameOverlaysShown) DrawText2D(c, 24, 400, "Kulo01\nRelease", 0);
   camera->Apply();
   InGameMenuDraw(c);
-  std::snprintf(FpsText, sizeof FpsText, "%.2ffps", static_cast<double>(c->Clock.AverageFps));
-  BeginText2DSpaced(c, 13, 20);
-  DrawText2D(c, 520, 8, FpsText, 0);
+  // No rate is shown until the first second's frames have given one.
+  if (FrameOverlaysShown && c->Clock.AverageFps > 0) {
+    std::snprintf(FpsText, sizeof FpsText, "%.2ffps", static_cast<double>(c->Clock.AverageFps));
+    BeginText2DSpaced(c, FpsAdvance, 20);
+    DrawText2D(c, FrameRateTextX(static_cast<int32_t>(std::strlen(FpsText))), 8, FpsText, 0);
+  }
+  DrawNotice(c);
   PlatformEndScene(device);
   c->ResetRenderStates(-1);
 }

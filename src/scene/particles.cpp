@@ -30,7 +30,9 @@ constexpr float ShrinkSlope = 0.0046296297f;
 }  // namespace
 
 bool ParticleSystemInit(CD3DContext* context) {
-  Particles.head = nullptr;
+  // The live list starts empty: its records are free again (a started game, started again,
+  // has all 32 to emit into).
+  ParticleSystemClear();
   Particles.nearDepth = 1.0f;
   Particles.farDepth = 100.0f;
   Particles.texture = context->CreateTexture(GetResource(ResParticleTexture), ParticleTextureFlags);

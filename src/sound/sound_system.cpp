@@ -35,7 +35,10 @@ CSoundSystem::CSoundSystem()
       voices{},
       banks(nullptr),
       bankCount(0),
-      bankCapacity(0) {}
+      bankCapacity(0),
+      masterVolume(MasterVolumeSteps),
+      muted(false),
+      inFront(true) {}
 
 CSoundSystem::~CSoundSystem() {
   Shutdown();

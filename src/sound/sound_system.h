@@ -58,6 +58,13 @@ int32_t ParseWave(Extent image, uint8_t** samples, AudioFormat* format);
 /// in a playable format. False with the fault in why.
 bool CheckSoundBank(Extent bank, DataFault* why);
 
+/// Steps of the master volume: 0 silent to MasterVolumeSteps, the sounds' own level.
+inline constexpr int32_t MasterVolumeSteps = 10;
+
+/// What a master-volume step takes off every voice, in hundredths of a decibel: 20 log10 of
+/// step / MasterVolumeSteps (rounded), AudioVolumeMin for step 0; steps outside are clamped.
+int32_t MasterVolumeAttenuation(int32_t step);
+
 /// The sound system. One static instance exists (the application's GetSoundSystem).
 class CSoundSystem {
  public:
@@ -95,6 +102,19 @@ class CSoundSystem {
   int32_t SetListenerFromView(const Mat4* view);
   /// Writes a master's samples into its buffer again (after the device lost them).
   bool RefillVoice(Voice* voice);
+  /// Sets the master volume step (clamped to 0 ... MasterVolumeSteps); playing voices take
+  /// it at once.
+  void SetMasterVolume(int32_t step);
+  /// Mutes or unmutes every voice; playing voices take it at once.
+  void SetMuted(bool mute);
+  /// Whether the game's window is the one in front: behind another, every voice is silent
+  /// (at once), and sounds come back when it is in front again.
+  void SetInFront(bool front);
+  /// What is taken off every voice now (master volume, mute, window behind), in hundredths
+  /// of a decibel: 0 at full volume, in front and not muted.
+  int32_t Attenuation() const;
+  /// The volume a voice plays at: its own with the attenuation, within the device's range.
+  int32_t PlayedVolume(const Voice& voice) const;
 
   AudioDevice* device;          ///< the open device; none while closed
   AudioBuffer* primaryBuffer;   ///< the primary buffer
@@ -105,4 +125,11 @@ class CSoundSystem {
   BankRecord* banks;            ///< the loaded banks in load order (malloc'd)
   int32_t bankCount;            ///< records in banks
   int32_t bankCapacity;         ///< records banks has room for
+  int32_t masterVolume;         ///< master volume step, 0 ... MasterVolumeSteps
+  bool muted;                   ///< every voice silent by the player's choice
+  bool inFront;                 ///< the game's window is the one in front
+
+ private:
+  /// Gives every playing voice its played volume now (after the attenuation changed).
+  void ApplyAttenuation();
 };

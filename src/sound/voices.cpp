@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "math/matrix.h"
+#include "platform/platform_debug.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -16,7 +17,60 @@ int64_t TruncateInto(double value, int64_t low, int64_t high) {
   return static_cast<int64_t>(value);
 }
 
+/// Attenuation of each master-volume step: 20 log10(step / 10) dB in hundredths.
+constexpr int32_t StepAttenuation[MasterVolumeSteps + 1] = {
+    AudioVolumeMin, -2000, -1398, -1046, -796, -602, -444, -310, -194, -92, 0};
+
 }  // namespace
+
+int32_t MasterVolumeAttenuation(int32_t step) {
+  if (step < 0) step = 0;
+  if (step > MasterVolumeSteps) step = MasterVolumeSteps;
+  return StepAttenuation[step];
+}
+
+void CSoundSystem::SetMasterVolume(int32_t step) {
+  if (step < 0) step = 0;
+  if (step > MasterVolumeSteps) step = MasterVolumeSteps;
+  if (step == masterVolume) return;
+  masterVolume = step;
+  ApplyAttenuation();
+}
+
+void CSoundSystem::SetMuted(bool mute) {
+  if (mute == muted) return;
+  muted = mute;
+  ApplyAttenuation();
+}
+
+void CSoundSystem::SetInFront(bool front) {
+  if (front == inFront) return;
+  inFront = front;
+  PlatformDebugOutput(front ? "Sound: the window is in front, the sounds are heard\n"
+                            : "Sound: another window is in front, the sounds are silent\n");
+  ApplyAttenuation();
+}
+
+int32_t CSoundSystem::Attenuation() const {
+  if (muted || !inFront) return AudioVolumeMin;
+  return MasterVolumeAttenuation(masterVolume);
+}
+
+int32_t CSoundSystem::PlayedVolume(const Voice& voice) const {
+  const int32_t attenuation = Attenuation();
+  if (attenuation == 0) return voice.volume;  // the device clamps it as it always has
+  const int64_t played = static_cast<int64_t>(voice.volume) + attenuation;
+  if (played < AudioVolumeMin) return AudioVolumeMin;
+  if (played > AudioVolumeMax) return AudioVolumeMax;
+  return static_cast<int32_t>(played);
+}
+
+void CSoundSystem::ApplyAttenuation() {
+  if (!device) return;
+  for (Voice* voice = activeVoices; voice; voice = voice->next) {
+    if (voice->flags & VoicePlaying) PlatformAudioSetVolume(voice->buffer, PlayedVolume(*voice));
+  }
+}
 
 Voice* CSoundSystem::Play(uint16_t bankId, uint16_t index) {
   Voice* master = activeVoices;
@@ -110,7 +164,7 @@ void CSoundSystem::Update() {
         PlatformAudioSetVelocity(voice->buffer3D, v->x, v->y, v->z);
       }
       PlatformAudioSetFrequency(voice->buffer, voice->frequency);
-      PlatformAudioSetVolume(voice->buffer, voice->volume);
+      PlatformAudioSetVolume(voice->buffer, PlayedVolume(*voice));
     }
     if (voice->flags & VoicePlayRequest) {
       PlatformAudioSetCurrentPosition(voice->buffer, 0);

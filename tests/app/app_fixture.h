@@ -9,8 +9,11 @@
 #include "graphics/d3d_context.h"
 #include "platform/failure.h"
 #include "platform/headless/headless.h"
+#include "scene/frame_render.h"
+#include "sound/sound_system.h"
 
-/// Resets the headless backend, the failure note, the input words and the run state.
+/// Resets the headless backend, the failure note, the input words, the run state and what the
+/// player chose (volume, mute, overlays, notice).
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,6 +26,12 @@ class AppTest : public ::testing::Test {
     game->RequestedState = game->CurrentState = 0;
     game->TickCount = 0;
     game->Input = 0;
+    CSoundSystem* sound = GetSoundSystem();
+    sound->SetMasterVolume(MasterVolumeSteps);
+    sound->SetMuted(false);
+    sound->SetInFront(true);
+    FrameOverlaysShown = true;
+    ShowFrameNotice(nullptr, 0);
   }
   void TearDown() override { AppShutdown(); }
 

@@ -225,6 +225,23 @@ TEST_F(MainLoopTest, NothingTicksWhileMinimisedAndRestoreRunsAtMostFive) {
   EXPECT_EQ(log[2], 'F');
 }
 
+TEST_F(MainLoopTest, TheSoundsAreSilentWhileTheWindowIsBehindEvenWhenMinimised) {
+  StartWithoutAssets();
+  CSoundSystem* sound = GetSoundSystem();
+  ASSERT_TRUE(sound->Init(GetD3DContext()->Window));
+  RunUntil(HeadlessCounter() + 3000);
+  EXPECT_EQ(sound->Attenuation(), 0);
+  HeadlessSetInFront(false);  // another window takes the focus
+  RunUntil(HeadlessCounter() + 3000);
+  EXPECT_EQ(sound->Attenuation(), AudioVolumeMin);
+  HaltFlags |= HaltMinimised;
+  HeadlessSetInFront(true);
+  int32_t exitCode = 0;
+  AppLoopPass(&exitCode);
+  EXPECT_EQ(sound->Attenuation(), 0);
+  HaltFlags &= ~HaltMinimised;
+}
+
 TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopWithZero) {
   StartWithoutAssets();
   HeadlessPostMessage(Command(CommandExit));

@@ -101,6 +101,22 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       ParseSettings("\n# only a comment\r\n  window 1 2 640 480  # trailing\n", &back, &error));
   EXPECT_TRUE(back.hasWindow);
   EXPECT_FALSE(back.fullScreen);
+  // A file from before the player's choices reads with the first start's; they round-trip,
+  // and only those that differ from it are written.
+  EXPECT_TRUE(back.overlaysShown);
+  EXPECT_EQ(back.volume, 10);
+  EXPECT_FALSE(back.muted);
+  EXPECT_EQ(FormatSettings(back).find("volume"), std::string::npos);
+  back.overlaysShown = false;
+  back.volume = 0;
+  back.muted = true;
+  const std::string chosen = FormatSettings(back);
+  EXPECT_NE(chosen.find("\noverlays-hidden\nvolume 0\nmuted\n"), std::string::npos) << chosen;
+  GameSettings again;
+  ASSERT_TRUE(ParseSettings(chosen, &again, &error)) << error;
+  EXPECT_FALSE(again.overlaysShown);
+  EXPECT_EQ(again.volume, 0);
+  EXPECT_TRUE(again.muted);
   EXPECT_FALSE(back.maximised);
   EXPECT_EQ(back.field, "");
   // The field line keeps a shipped field's name; the octagon, the default, needs none.
@@ -120,7 +136,10 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"\nwindow 1 2 640 4x0\n", "line 2: 'window 1 2 640 4x0' is not a setting"},
       {"window 1 2 20 480\n", "line 1: 'window 1 2 20 480' is not a setting"},
       {"fullscreen 1024 768 64\n", "line 1: 'fullscreen 1024 768 64' is not a setting"},
-      {"volume 3\n", "line 1: 'volume 3' is not a setting"},
+      {"speed 3\n", "line 1: 'speed 3' is not a setting"},
+      {"volume 11\n", "line 1: 'volume 11' is not a setting"},
+      {"overlays-hidden 1\n", "line 1: 'overlays-hidden 1' is not a setting"},
+      {"muted yes\n", "line 1: 'muted yes' is not a setting"},
       {"maximised 1\n", "line 1: 'maximised 1' is not a setting"},
       {"field\n", "line 1: 'field' is not a setting"},
       {"field a b\n", "line 1: 'field a b' is not a setting"},
@@ -279,6 +298,35 @@ TEST_F(SettingsGameTest, AStartedGameIsPutBackAsRemembered) {
   EXPECT_EQ(kept.modeWidth, 1024);
   EXPECT_EQ(kept.windowWidth, context->WindowedWidth) << "the menu's way back to a window";
   EXPECT_EQ(kept.windowX, 100);
+}
+
+// The full-screen key goes to the desktop's own mode and back to the window the player had,
+// through the menu's path.
+TEST_F(SettingsGameTest, TheFullScreenKeySwitchesToTheDesktopsModeAndBack) {
+  CD3DContext* context = GetD3DContext();
+  ApplySettings(WindowAt(100, 50, 800, 600));
+  ASSERT_TRUE(ToggleFullScreen());
+  EXPECT_EQ(context->Kind, WindowKindFullScreen);
+  EXPECT_EQ(context->Width, 1280);
+  EXPECT_EQ(context->Height, 1024);
+  EXPECT_EQ(context->BitsPerPixel, 32);
+  ASSERT_TRUE(ToggleFullScreen());
+  EXPECT_EQ(context->Kind, WindowKindWindowed);
+  EXPECT_EQ(context->Width, 800) << "the window the player had";
+  EXPECT_EQ(context->Height, 600);
+  EXPECT_EQ(context->WindowX, 100);
+}
+
+TEST_F(SettingsGameTest, TheOverlaysVolumeAndMuteComeBackAndAreKept) {
+  GameSettings s = WindowAt(100, 50, 800, 600);
+  s.overlaysShown = false;
+  s.volume = 4;
+  s.muted = true;
+  ApplySettings(s);
+  EXPECT_FALSE(FrameOverlaysShown);
+  EXPECT_EQ(GetSoundSystem()->masterVolume, 4);
+  EXPECT_TRUE(GetSoundSystem()->muted);
+  EXPECT_EQ(FormatSettings(SettingsFromContext(*GetD3DContext())), FormatSettings(s));
 }
 
 // Full screen and back: the windowed entry is the window the player had (its size, its place,

@@ -1,5 +1,6 @@
 // The window procedure: input bits, the latch, the aim, commands, sizing and minimising.
 #include "app_fixture.h"
+#include "overlay/menu.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class WindowProcTest : public AppTest {
 };
 
 TEST_F(WindowProcTest, NothingCountsAsPressedOnTheFirstTick) {
+  GetGame()->CurrentState = RunBit;  // running: Up is the camera's alone
   Send(Key(MessageKind::KeyDown, KeyCode::Up));
   Send(At(MessageKind::LButtonDown));
   EXPECT_EQ(LatchInput(), InputUp | InputLeftButton);
@@ -175,6 +177,80 @@ TEST_F(WindowProcTest, EscapeTogglesThePauseAndF12TakesAScreenshot) {
   Send(Key(MessageKind::KeyDown, KeyCode::F12));  // no handler: nothing happens
   EXPECT_EQ(Screenshots, 1);
   EXPECT_EQ(InputHeld, 0u);
+}
+
+// The menu's keys latch their bits (the arrows only while paused), Escape closes an open list
+// instead of continuing; F3 flips the overlays; the volume keys and M reach the sound system
+// and show the volume for a moment.
+TEST_F(WindowProcTest, MenuOverlayAndVolumeKeys) {
+  CGame* game = GetGame();
+  const struct {
+    KeyCode key;
+    int32_t state;
+    uint32_t latched;
+  } menuKeys[] = {
+      {KeyCode::Up, 0, InputMenuUp},
+      {KeyCode::Down, 0, InputMenuDown},
+      {KeyCode::Up, RunBit, 0},
+      {KeyCode::Return, 0, InputMenuPick},
+      {KeyCode::Space, 0, InputMenuPick},
+      {KeyCode::Prior, 0, InputMenuPageUp},
+      {KeyCode::Next, 0, InputMenuPageDown},
+      {KeyCode::Home, 0, InputMenuHome},
+      {KeyCode::End, 0, InputMenuEnd},
+  };
+  for (const auto& k : menuKeys) {
+    game->CurrentState = game->RequestedState = k.state;
+    InputLatched = 0;
+    Send(Key(MessageKind::KeyDown, k.key));
+    EXPECT_EQ(InputLatched & MenuKeys, k.latched) << static_cast<int>(k.key);
+    Send(Key(MessageKind::KeyUp, k.key));
+  }
+  // Two presses in two ticks in a row are two presses.
+  game->CurrentState = game->RequestedState = 0;
+  LatchInput();
+  for (int tick = 0; tick < 2; ++tick) {
+    Send(Key(MessageKind::KeyDown, KeyCode::Down));
+    Send(Key(MessageKind::KeyUp, KeyCode::Down));
+    LatchInput();
+    EXPECT_EQ(InputPressed & MenuKeys, static_cast<uint32_t>(InputMenuDown)) << tick;
+  }
+  LatchInput();
+  EXPECT_EQ(InputPressed, 0u);
+  InputLatched = 0;
+  game->CurrentState = game->RequestedState = 0;
+  MenuSystemInit();
+  InGameMenuOpen();
+  Send(Key(MessageKind::KeyDown, KeyCode::Escape));
+  EXPECT_EQ(game->RequestedState, RunBit) << "only the root is open: continue";
+  game->RequestedState = 0;
+  MenuWindows[0].child = MenuAllocWindow();
+  MenuOpen(nullptr, MenuWindows[0].child, 60, 80, &DisplayModeMenu);
+  Send(Key(MessageKind::KeyDown, KeyCode::Escape));
+  EXPECT_EQ(game->RequestedState, 0) << "a list is open: it closes, the game stays paused";
+  EXPECT_EQ(InputLatched, static_cast<uint32_t>(InputMenuBack));
+  MenuSystemRelease();
+
+  Send(Key(MessageKind::KeyDown, KeyCode::F3));
+  EXPECT_FALSE(FrameOverlaysShown);
+  Send(Key(MessageKind::KeyDown, KeyCode::F3));
+  EXPECT_TRUE(FrameOverlaysShown);
+
+  CSoundSystem* sound = GetSoundSystem();
+  for (KeyCode key : {KeyCode::OemMinus, KeyCode::Subtract, KeyCode::Subtract})
+    Send(Key(MessageKind::KeyDown, key));
+  EXPECT_EQ(sound->masterVolume, MasterVolumeSteps - 3);
+  EXPECT_STREQ(FrameNotice(), "Volume 7/10");
+  for (KeyCode key : {KeyCode::OemPlus, KeyCode::Add, KeyCode::Add, KeyCode::Add})
+    Send(Key(MessageKind::KeyDown, key));
+  EXPECT_EQ(sound->masterVolume, MasterVolumeSteps);
+  Send(Key(MessageKind::KeyDown, KeyCode::M));
+  EXPECT_TRUE(sound->muted);
+  EXPECT_STREQ(FrameNotice(), "Sound muted (M)");
+  Send(At(MessageKind::LButtonDown));  // a click takes the notice away
+  EXPECT_EQ(FrameNotice(), nullptr);
+  Send(Key(MessageKind::KeyDown, KeyCode::M));
+  EXPECT_FALSE(sound->muted);
 }
 
 TEST_F(WindowProcTest, MinimiseHaltsAndRestoreResizesTheBackBuffer) {

@@ -187,6 +187,11 @@ class Session:
         env.update(test_home(self.tmp), DISPLAY=":" + number.decode().strip(),
                    ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
         self.env = env
+        # A settings file of nothing but a comment: the game starts as on a fresh machine but
+        # for the first start's line of controls, which only the case about it wants.
+        os.makedirs(os.path.dirname(self.settings_path()), exist_ok=True)
+        with open(self.settings_path(), "w") as f:
+            f.write("# no settings yet\n")
         wait_for("the X server", lambda: subprocess.run(
             ["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL).returncode == 0)
@@ -196,6 +201,9 @@ class Session:
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check_status=False))
+
+    def settings_path(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "kulo01", "settings")
 
     def game(self, *args, env=None):
         return Game(self, list(args), env or {})
@@ -336,8 +344,15 @@ def pause(game, how):
     game.wait_picture("the menu to open", MENU_RECT, before)
 
 
-def resume(game):
-    """Escape while paused: waits until the menu has gone."""
+def resume(game, list_open=False):
+    """Escape while paused (twice when the display-mode list is open: the first closes it):
+    waits until the menu has gone."""
+    if list_open:
+        before = game.shot()
+        game.key("Escape")
+        _, _, w, h = game.geometry()
+        where = (60 * w // 640, 104 * h // 480, 290 * w // 640, 250 * h // 480)
+        game.wait_picture("the list to close", where, before, least=5)
     before = game.shot()
     game.key("Escape")
     game.wait_picture("the menu to close", MENU_RECT, before)
@@ -475,7 +490,7 @@ def case_full_screen_keeps_the_place(s):
     for _ in range(2):
         full_screen_round_trip(g)
         check(settle(g) == start, "back at %s after full screen, not %s" % (start, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     g.xdo("windowminimize", "--sync", g.wid)
     g.xdo("windowactivate", "--sync", g.wid)
     g.wait_drawn()
@@ -506,7 +521,7 @@ def case_settings_remembered(s):
     again.click(*at(again, FIRST_MODE_ROW))
     wait_for("full screen", lambda: again.geometry() == (0, 0, SCREEN_W, SCREEN_H))
     again.wait_drawn()
-    resume(again)  # the open list takes the clicks: continue, and pause afresh
+    resume(again, list_open=True)  # the open list takes the clicks: continue, pause afresh
     pause(again, "escape")
     again.click(*at(again, END_GAME))
     check(again.wait_exit() == 0, "End game in full screen ends with status 0")
@@ -575,7 +590,7 @@ def case_full_screen_keeps_the_size(s):
     g.click(*at(g, WINDOW_ROW))  # the windowed entry: the window the player had
     wait_for("800x600 again", lambda: g.geometry()[2:] == (800, 600))
     check(settle(g) == placed, "back at %s after full screen, not %s" % (placed, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     end_game(g)
     text = settings_text(s)
     check("window %d %d 800 600\n" % placed[:2] in text, "the window is kept: " + text)
@@ -601,7 +616,7 @@ def case_maximised_kept(s):
     g.click(*at(g, WINDOW_ROW))
     wait_for("maximised again", lambda: maximised(g) and g.geometry()[2:] == big[2:])
     check(settle(g) == big, "back at %s after full screen, not %s" % (big, g.geometry()))
-    resume(g)
+    resume(g, list_open=True)
     end_game(g)
     text = settings_text(s)
     check("\nmaximised\n" in text, "the settings keep the maximised window: " + text)
@@ -639,6 +654,113 @@ def case_special_files(s):
         check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the screenshot is a PNG")
     check(all(stat.S_ISFIFO(os.lstat(os.path.join(pics, n)).st_mode) for n in fifos),
           "the FIFOs are left as they were")
+    end_game(g)
+
+
+CAPTION_RECT = (24, 400, 160, 442)  # "Kulo01" and "Release"
+RATE_RECT = (500, 8, 632, 30)  # the frame-rate text
+HINT_RECT = (40, 370, 600, 390)  # the first start's line of controls
+
+
+def case_overlays_key(s):
+    g = s.game()
+    g.move(320, 240)
+    time.sleep(1.5)  # the frame rate is shown from the first second on
+    shown = g.steady("the caption", CAPTION_RECT)
+    g.key("F3")
+    g.wait_picture("the caption to go", CAPTION_RECT, shown)
+    hidden = g.shot()
+    check(changed(hidden, shown, RATE_RECT) > 20, "the frame rate goes with the caption")
+    check(changed(hidden, shown, (32, 456, 608, 474)) > 20, "the profiler bars go too")
+    check(changed(hidden, shown, (200, 100, 440, 300)) <= 2, "the scene stays as it was")
+    g.key("F3")
+    g.wait_still("the caption again", CAPTION_RECT, shown, most=8)
+    g.key("F3")
+    g.wait_picture("the caption to go again", CAPTION_RECT, shown)
+    pause(g, "escape")
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+    with open(s.settings_path()) as f:
+        text = f.read()
+    check("overlays-hidden" in text, "the hidden overlays are kept: " + text)
+    again = s.game()
+    time.sleep(1.5)
+    check(changed(again.shot(), shown, CAPTION_RECT) > 20, "the overlays stay hidden")
+    again.key("F3")
+    again.wait_still("the caption on the next start", CAPTION_RECT, shown, most=8)
+
+
+def case_first_start_hint(s):
+    os.remove(s.settings_path())
+    g = s.game()
+    g.move(320, 240)
+    with_hint = g.steady("the first start's line", HINT_RECT)
+    g.click(320, 240)  # the first click takes it away
+    g.wait_picture("the line to go", HINT_RECT, with_hint, least=100)
+    cleared = g.shot()
+    run(["wmctrl", "-i", "-c", g.wid], s.env)
+    check(g.wait_exit() == 0, "closing the window ends with status 0")
+    check(os.path.exists(s.settings_path()), "the settings are written")
+    again = s.game()
+    again.move(320, 240)
+    time.sleep(1.0)
+    check(changed(again.shot(), cleared, HINT_RECT) <= 20, "no line on the second start")
+    run(["wmctrl", "-i", "-c", again.wid], s.env)
+    check(again.wait_exit() == 0, "closing the window ends with status 0")
+
+
+def case_menu_by_keys(s):
+    g = s.game()
+    g.move(600, 300)  # away from the menu
+    g.focus()
+    pause(g, "escape")
+    still = g.steady("the paused game", (0, 0, 640, 480))
+    g.key("Down")  # Continue is hot; the camera keeps still
+    g.key("Down")  # End game
+    time.sleep(0.5)
+    check(changed(g.shot(), still, (260, 130, 640, 440)) <= 2, "the camera keeps still")
+    g.key("Return")
+    check(g.wait_exit() == 0, "End game from the keys ends with status 0")
+    again = s.game()
+    again.move(600, 300)
+    pause(again, "escape")
+    for name in ("End", "Return", "Next", "Prior", "Home", "Escape", "Home", "space"):
+        again.key(name)  # to "Display mode", open the list, scroll it, close it, to Continue
+    again.wait_picture("the menu to close", MENU_RECT, still, least=5)
+
+
+def case_full_screen_keys(s):
+    g = s.game()
+    start = settle(g)
+    for key in ("F11", "alt+Return"):
+        g.key(key)
+        wait_for("full screen on " + key, lambda: g.geometry() == (0, 0, SCREEN_W, SCREEN_H))
+        g.wait_drawn()
+        g.key(key)
+        wait_for("a window again on " + key, lambda: g.geometry()[2:] == (640, 480))
+        check(settle(g) == start, "back at %s after %s, not %s" % (start, key, g.geometry()))
+
+
+def case_focus_rule(s):
+    """A second window takes the keyboard focus: the game's sounds fall silent (its debug line
+    says so), and come back when the game has the focus again."""
+    g = s.game(env={"KULO01_DEBUG": "1"})
+    behind = "another window is in front, the sounds are silent"
+    front = "the window is in front, the sounds are heard"
+    g.focus()
+    other = subprocess.Popen(["xlogo", "-name", "kulo01-other"], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.procs.append(other)
+    wid = wait_for("the other window", lambda: run(
+        ["xdotool", "search", "--onlyvisible", "--classname", "kulo01-other"], s.env,
+        check_status=False).split())[0]
+    for _ in range(2):
+        behinds = g.stderr().count(behind)
+        g.xdo("windowfocus", "--sync", wid)
+        wait_for("the sounds to fall silent", lambda: g.stderr().count(behind) > behinds)
+        fronts = g.stderr().count(front)
+        g.focus()
+        wait_for("the sounds to come back", lambda: g.stderr().count(front) > fronts)
     end_game(g)
 
 
@@ -714,6 +836,11 @@ CASES = {
     "full_screen_size": (case_full_screen_keeps_the_size, True),
     "maximised": (case_maximised_kept, True),
     "special_files": (case_special_files, False),
+    "overlays_key": (case_overlays_key, False),
+    "first_start_hint": (case_first_start_hint, True),
+    "menu_by_keys": (case_menu_by_keys, False),
+    "full_screen_keys": (case_full_screen_keys, True),
+    "focus_rule": (case_focus_rule, False),
     "field_list": (case_field_list, False),
 }
 

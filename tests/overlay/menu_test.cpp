@@ -56,11 +56,14 @@ class MenuTest : public OverlayTest {
     Start(&modes);
   }
 
-  /// One paused tick with the cursor at (x, y); the button pressed this tick, or held; the
-  /// field-list key pressed.
-  void Tick(int32_t x, int32_t y, bool click = false, bool held = false, bool fieldKey = false) {
-    MenuInput input{(click || held) ? MenuButton : 0u,
-                    (click ? MenuButton : 0u) | (fieldKey ? MenuKeyFields : 0u), x, y};
+  /// One paused tick with the cursor at (x, y); the button pressed this tick, or held.
+  void Tick(int32_t x, int32_t y, bool click = false, bool held = false) {
+    MenuInput input{(click || held) ? MenuButton : 0u, click ? MenuButton : 0u, x, y};
+    InGameMenuTick(context.get(), input, Host);
+  }
+  /// One paused tick with the cursor where it was and menu keys pressed.
+  void Keys(uint32_t keys, int32_t x = 600, int32_t y = 470) {
+    MenuInput input{keys, keys, x, y};
     InGameMenuTick(context.get(), input, Host);
   }
   /// The centre of a window's row.
@@ -441,6 +444,77 @@ TEST_F(MenuTest, ClosingTheRootClosesTheChain) {
 
 namespace {
 
+TEST_F(MenuTest, TheKeysWalkTheRootAndPickWithoutTheMouse) {
+  Start();
+  InGameMenuOpen();
+  Keys(0);  // the cursor away from every row: nothing is hot
+  EXPECT_EQ(Root().hot, -1);
+  Keys(MenuKeyPick);  // nothing hot to pick: the first row becomes hot
+  EXPECT_EQ(Root().hot, 0);
+  EXPECT_TRUE(Commands.empty());
+  Keys(MenuKeyDown);
+  EXPECT_EQ(Root().hot, 1);
+  Keys(0);  // the key row stays while the cursor stays
+  EXPECT_EQ(Root().hot, 1);
+  Keys(MenuKeyDown);
+  Keys(MenuKeyDown);  // the last row holds
+  EXPECT_EQ(Root().hot, 2);
+  Keys(MenuKeyUp);
+  Keys(MenuKeyPick);
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandExit});  // "End game"
+  Commands.clear();
+  Keys(MenuKeyBack);  // on the root: continue
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandContinue});
+}
+
+TEST_F(MenuTest, TheKeysOpenScrollPickAndCloseTheList) {
+  StartWithModes(12);
+  InGameMenuOpen();
+  Keys(MenuKeyEnd);
+  EXPECT_EQ(Root().hot, 2);
+  Keys(MenuKeyPick);  // "Display mode": the list opens under its row
+  ASSERT_EQ(Chain().size(), 2u);
+  MenuWindow& list = *Root().child;
+  EXPECT_EQ(list.y, 8 + 3 * 24);
+  Keys(MenuKeyDown);  // from its first row, hot as it opens
+  EXPECT_EQ(list.hot, 1);
+  struct Step {
+    uint32_t key;
+    int32_t hot, scroll;
+  } steps[] = {{MenuKeyPageDown, 7, 6}, {MenuKeyPageDown, 11, 6}, {MenuKeyPageUp, 5, 0},
+               {MenuKeyEnd, 11, 6},     {MenuKeyUp, 10, 6},       {MenuKeyHome, 0, 0},
+               {MenuKeyUp, 0, 0},       {MenuKeyDown, 1, 0}};
+  for (const Step& step : steps) {
+    Keys(step.key);
+    EXPECT_EQ(list.hot, step.hot) << step.key;
+    EXPECT_EQ(list.scroll, step.scroll) << step.key;
+    EXPECT_EQ(Root().hot, 2) << "the root keeps its row";
+  }
+  Keys(MenuKeyPick);
+  ASSERT_EQ(AppliedModes.size(), 1u);
+  EXPECT_EQ(AppliedModes[0][0], 801);
+  Keys(MenuKeyBack);  // closes the list only
+  EXPECT_EQ(Chain().size(), 1u);
+  EXPECT_TRUE(Commands.empty());
+}
+
+TEST_F(MenuTest, MouseAndKeysMix) {
+  Start();
+  InGameMenuOpen();
+  Bounds2D endGame = RowBounds(Root(), 1);
+  const int32_t x = endGame.left + 1, y = (endGame.top + endGame.bottom) / 2;
+  Keys(0, x, y);
+  EXPECT_EQ(Root().hot, 1);  // the cursor's row
+  Keys(MenuKeyDown, x, y);   // the keys go on from it
+  EXPECT_EQ(Root().hot, 2);
+  Keys(0, x, y + 1);  // the cursor moves: its row is hot again
+  EXPECT_EQ(Root().hot, 1);
+  Keys(MenuKeyUp, x, y + 1);
+  EXPECT_EQ(Root().hot, 0);
+  Tick(x, y + 1, true);  // a click picks the row under the cursor, not the key row
+  EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandExit});
+}
+
 TEST_F(MenuTest, TheFieldKeyOpensTheFieldListBesideThePauseMenu) {
   Start();
   const char* const names[] = {
@@ -449,7 +523,7 @@ TEST_F(MenuTest, TheFieldKeyOpensTheFieldListBesideThePauseMenu) {
   MenuFields = MenuFieldList{names, 7, 2};
   OpenList();
   // The key opens the field list in place of the display-mode list, the pause menu as it was.
-  Tick(0, 0, false, false, true);
+  Keys(MenuKeyFields);
   ASSERT_EQ(Chain().size(), 2u);
   int32_t open = 0;
   for (const MenuWindow& w : MenuWindows) open += (w.windowFlags & MenuWindowOpen) ? 1 : 0;
@@ -479,11 +553,24 @@ TEST_F(MenuTest, TheFieldKeyOpensTheFieldListBesideThePauseMenu) {
   ASSERT_EQ(&list, &MenuWindows[1]);
   MenuDoAction(context.get(), &MenuWindows[1], MenuActionField, 99, Host);
   EXPECT_EQ(PickedFields.size(), 1u);  // a row past the list picks nothing
-  Tick(0, 0, false, false, true);
+  Keys(MenuKeyFields);
+  EXPECT_EQ(Chain().size(), 1u);
+  // The keys work it as the display-mode list: down from the hot row, a page down scrolls it,
+  // a pick goes through the host, and Escape's key closes the list only.
+  Keys(MenuKeyFields);
+  ASSERT_EQ(Chain().size(), 2u);
+  Keys(MenuKeyDown);
+  EXPECT_EQ(list.hot, 0);
+  Keys(MenuKeyPageDown);
+  EXPECT_EQ(list.hot, 6);
+  EXPECT_EQ(list.scroll, 1);
+  Keys(MenuKeyPick);
+  EXPECT_EQ(PickedFields, (std::vector<int32_t>{3, 6}));
+  Keys(MenuKeyBack);
   EXPECT_EQ(Chain().size(), 1u);
   // Without the menu open (the game running) the key does nothing here.
   InGameMenuClose();
-  Tick(0, 0, false, false, true);
+  Keys(MenuKeyFields);
   EXPECT_TRUE(Chain().empty());
 }
 

@@ -87,7 +87,16 @@ TEST(Win32Messages, TranslateIntoTheLayersRecords) {
       {"right up", WM_RBUTTONUP, 0, Point(5, 6), Delivery::Post, at(MessageKind::RButtonUp, 5, 6)},
       {"a character", WM_CHAR, 'a', 0, Delivery::Post, m(MessageKind::Other)},
       {"the wheel", WM_MOUSEWHEEL, 0, 0, Delivery::Post, m(MessageKind::Other)},
-      {"a system key", WM_SYSKEYDOWN, VK_F4, 0, Delivery::Post, m(MessageKind::Other)},
+      // Keys with Alt held come as system keys, Alt itself too.
+      {"a system key", WM_SYSKEYDOWN, VK_F4, 0, Delivery::Post,
+       key(MessageKind::KeyDown, KeyCode::F4)},
+      {"Alt", WM_SYSKEYDOWN, VK_MENU, 0, Delivery::Post, key(MessageKind::KeyDown, KeyCode::Menu)},
+      {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, 0, Delivery::Post,
+       key(MessageKind::KeyDown, KeyCode::Return)},
+      {"Alt up", WM_SYSKEYUP, VK_MENU, 0, Delivery::Post, key(MessageKind::KeyUp, KeyCode::Menu)},
+      {"minus", WM_KEYDOWN, VK_OEM_MINUS, 0, Delivery::Post,
+       key(MessageKind::KeyDown, KeyCode::OemMinus)},
+      {"M", WM_KEYDOWN, 'M', 0, Delivery::Post, key(MessageKind::KeyDown, KeyCode::M)},
       {"hit testing", WM_NCHITTEST, 0, 0, Delivery::None, {}},
       {"activation", WM_ACTIVATE, WA_ACTIVE, 0, Delivery::None, {}},
   };

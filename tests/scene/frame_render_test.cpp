@@ -189,6 +189,59 @@ TEST_F(FrameRenderTest, TheFrameRateIsPrintedAtTheTopRight) {
   }
 }
 
+/// The screen-space draws of one frame, in order.
+std::vector<int> ScreenDraws() {
+  std::vector<int> draws;
+  for (int i = 0; i < HeadlessCallCount(); ++i) {
+    const DeviceCall& c = HeadlessCall(i);
+    if (c.kind == DeviceCallKind::Draw && c.vertexFormat == FvfScreenVertex) draws.push_back(i);
+  }
+  return draws;
+}
+
+TEST_F(FrameRenderTest, HiddenOverlaysDrawNeitherCaptionNorRateAndNoRateBeforeTheFirstSecond) {
+  context->Clock.AverageFps = 60.0f;
+  RenderFrame(context, camera);
+  const size_t shown = ScreenDraws().size();
+  HeadlessClearCalls();
+  FrameOverlaysShown = false;
+  RenderFrame(context, camera);
+  FrameOverlaysShown = true;
+  // "Kulo01", "Release" and "60.00fps": 21 glyphs fewer; the tint stays.
+  EXPECT_EQ(ScreenDraws().size() + 21, shown);
+  HeadlessClearCalls();
+  context->Clock.AverageFps = 0.0f;  // the first second's frames are still being counted
+  RenderFrame(context, camera);
+  EXPECT_EQ(ScreenDraws().size() + 8, shown);
+}
+
+TEST(FrameRateText, StaysInsideTheRightEdge) {
+  const struct { int32_t length, x; } cases[] = {{7, 520}, {8, 520}, {9, 508}, {12, 469}, {0, 520}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FrameRateTextX(c.length), c.x) << c.length;
+    if (c.length > 0) {
+      EXPECT_LE(c.x + (c.length - 1) * 13 + 20, 632) << c.length;
+    }
+  }
+}
+
+TEST_F(FrameRenderTest, ANoticeShowsForItsTicksAndThenGoes) {
+  context->Clock.AverageFps = 60.0f;
+  RenderFrame(context, camera);
+  const size_t plain = ScreenDraws().size();
+  ShowFrameNotice("Volume 7/10", 2);
+  HeadlessClearCalls();
+  RenderFrame(context, camera);
+  EXPECT_EQ(ScreenDraws().size(), plain + 1 + 11);  // its band and its glyphs
+  FrameNoticeTick();
+  EXPECT_STREQ(FrameNotice(), "Volume 7/10");
+  FrameNoticeTick();
+  EXPECT_EQ(FrameNotice(), nullptr);
+  HeadlessClearCalls();
+  RenderFrame(context, camera);
+  EXPECT_EQ(ScreenDraws().size(), plain);
+}
+
 TEST(BallShadowMatrix, PointsAwayFromTheLightAndCollapsesStraightBelowIt) {
   Vec3 p = {0, 0, 0};
   Mat4 m = BallShadowMatrix(p);

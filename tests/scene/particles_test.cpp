@@ -192,6 +192,17 @@ class ParticleDrawTest : public ParticlesTest {
   CD3DContext* context = &own;
 };
 
+// A game started again (the game's own replay after a live run) starts with every record free,
+// whether or not its texture can be made.
+TEST_F(ParticleDrawTest, StartingAgainFreesTheRecordsOfTheOldLiveList) {
+  const Vec3 at = {0, 1, 0};
+  for (int i = 0; i < ParticleCapacity; ++i) ASSERT_NE(EmitParticle(&at, nullptr, 0), nullptr);
+  ParticleSystemInit(context);  // no archive loaded: no texture, and that is all
+  EXPECT_EQ(LiveCount(), 0);
+  for (int i = 0; i < ParticleCapacity; ++i) EXPECT_NE(EmitParticle(&at, nullptr, 0), nullptr) << i;
+  ParticleSystemRelease(context);
+}
+
 TEST_F(ParticleDrawTest, SquaresFaceTheScreenFarFirstWithTheParticlesLook) {
   CCamera camera;
   camera.View = Mat4Identity;

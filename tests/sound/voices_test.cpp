@@ -109,6 +109,52 @@ TEST_F(SoundTest, TheVolumeRisesAlongAParabola) {
   EXPECT_EQ(v->positionSource, nullptr);
 }
 
+TEST_F(SoundTest, MasterVolumeMuteAndTheWindowBehindReachEveryPlayingVoiceAtOnce) {
+  ASSERT_EQ(OpenWith({Tone(44100)}), 1);                         // a second long
+  Voice* v = sound->PlayAt(0, 0, nullptr, nullptr, 0.5f, 1.0f);  // -2500 of its own
+  sound->Update();
+  ASSERT_EQ(Info(v).volume, -2500);
+  const int32_t n = Info(v).number;
+  struct Step {
+    const char* what;
+    void (*act)(CSoundSystem*);
+    int32_t played;
+  } steps[] = {
+      {"volume 5", [](CSoundSystem* s) { s->SetMasterVolume(5); }, -2500 - 602},
+      {"muted", [](CSoundSystem* s) { s->SetMuted(true); }, AudioVolumeMin},
+      {"unmuted", [](CSoundSystem* s) { s->SetMuted(false); }, -2500 - 602},
+      {"behind", [](CSoundSystem* s) { s->SetInFront(false); }, AudioVolumeMin},
+      {"volume 0 behind", [](CSoundSystem* s) { s->SetMasterVolume(0); }, AudioVolumeMin},
+      {"in front", [](CSoundSystem* s) { s->SetInFront(true); }, AudioVolumeMin},
+      {"volume 12", [](CSoundSystem* s) { s->SetMasterVolume(12); }, -2500},
+  };
+  for (const Step& step : steps) {
+    step.act(sound.get());
+    // Taken at once, without waiting for an update, by a call on the device.
+    EXPECT_EQ(Info(v).volume, step.played) << step.what;
+    EXPECT_EQ(CallsOn(HeadlessAudioCall::SetVolume, n).back().value, step.played) << step.what;
+    sound->Update();
+    EXPECT_EQ(Info(v).volume, step.played) << step.what << ", after an update";
+  }
+  EXPECT_EQ(sound->masterVolume, MasterVolumeSteps);
+  EXPECT_NE(HeadlessDebugOutput().find("another window is in front, the sounds are silent\n"),
+            std::string::npos);
+  // A sound started while muted starts silent; the voice's own level stays as the game set it.
+  sound->SetMuted(true);
+  Voice* w = sound->PlayAt(0, 0, nullptr, nullptr, 1.0f, 1.0f);
+  sound->Update();
+  EXPECT_EQ(w->volume, 0);
+  EXPECT_EQ(Info(w).volume, AudioVolumeMin);
+}
+
+TEST(MasterVolume, StepsFallByTwentyLogTenOfTheirShare) {
+  const struct {
+    int32_t step, attenuation;
+  } cases[] = {{10, 0}, {9, -92}, {5, -602}, {1, -2000}, {0, AudioVolumeMin}, {-3, AudioVolumeMin},
+               {11, 0}};
+  for (const auto& c : cases) EXPECT_EQ(MasterVolumeAttenuation(c.step), c.attenuation) << c.step;
+}
+
 TEST_F(SoundTest, AVoicePlaysForItsLengthInUpdates) {
   // 44100 bytes a second: 735 bytes last exactly one update.
   struct Case {

@@ -396,11 +396,12 @@ TEST_F(DataTest, SoundBankHoldsShortMonoSoundsThatStartAndEndSilent) {
     }
     EXPECT_EQ(LoadI16(samples), 0) << i;
     EXPECT_EQ(LoadI16(samples + 2 * (count - 1)), 0) << i;
-    // Loud enough to hear, with room for many at once.
-    EXPECT_GT(peak, 6000) << i;
-    EXPECT_LT(peak, 24000) << i;
-    // No clicks: no sample jumps by more than a fraction of full scale.
-    EXPECT_LT(largestStep, 12000) << i;
+    // Every sound uses the format's range: its peak lies within 2 dB of full scale (26028 is
+    // -2 dBFS), and no sample is clipped to the end of the range.
+    EXPECT_GE(peak, 26028) << i;
+    EXPECT_LT(peak, 32767) << i;
+    // No clicks: no sample jumps by more than two thirds of the sound's peak.
+    EXPECT_LT(largestStep, peak * 2 / 3) << i;
   }
 }
 

@@ -1,6 +1,7 @@
 // The sound bank, synthesised: 16-bit mono at 22050 Hz. 0 a ball striking the field, 1 two
 // balls striking each other, 2 and 3 spare, 4 the launch. Every sound starts and ends at
-// silence with short fades and peaks well below full scale, so that many can overlap.
+// silence with short fades and peaks just below full scale: the game's own volumes and the
+// mixer's distance rules set how loud each one plays.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -22,15 +23,18 @@ struct Noise {
   }
 };
 
-/// Seconds to samples, scaled to peak, with a fade-in of attack seconds and a fade-out over
-/// the last release seconds (raised-cosine), so the sound starts and ends at zero.
-std::vector<int16_t> Finish(const std::vector<double>& s, double peak, double attack,
-                            double release) {
-  double maxAbs = 1e-9;
-  for (double v : s) maxAbs = std::max(maxAbs, std::fabs(v));
+/// Where every sound peaks, as a share of full scale: -0.9 dBFS, close to the format's range
+/// with room for the rounding.
+constexpr double PeakLevel = 0.9;
+
+/// Seconds to samples, with a fade-in of attack seconds and a fade-out over the last release
+/// seconds (raised-cosine), so the sound starts and ends at zero; the faded sound is scaled to
+/// peak at PeakLevel.
+std::vector<int16_t> Finish(const std::vector<double>& s, double attack, double release) {
   const size_t n = s.size();
   const size_t a = static_cast<size_t>(attack * Rate), r = static_cast<size_t>(release * Rate);
-  std::vector<int16_t> out(n);
+  std::vector<double> faded(n);
+  double maxAbs = 1e-9;
   for (size_t i = 0; i < n; ++i) {
     double g = 1;
     if (i < a) g *= 0.5 - 0.5 * std::cos(Pi * static_cast<double>(i) / static_cast<double>(a));
@@ -38,7 +42,12 @@ std::vector<int16_t> Finish(const std::vector<double>& s, double peak, double at
       const double k = static_cast<double>(n - 1 - i) / static_cast<double>(r);
       g *= 0.5 - 0.5 * std::cos(Pi * std::clamp(k, 0.0, 1.0));
     }
-    const double v = s[i] / maxAbs * peak * g * 32767.0;
+    faded[i] = s[i] * g;
+    maxAbs = std::max(maxAbs, std::fabs(faded[i]));
+  }
+  std::vector<int16_t> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double v = faded[i] / maxAbs * PeakLevel * 32767.0;
     out[i] = static_cast<int16_t>(std::lround(std::clamp(v, -32767.0, 32767.0)));
   }
   out.front() = 0;
@@ -72,7 +81,7 @@ std::vector<int16_t> FieldKnock() {
   }
   LowPass(&tap, 2500);
   for (size_t i = 0; i < n; ++i) s[i] += 0.8 * tap[i];
-  return Finish(s, 0.55, 0.002, 0.04);
+  return Finish(s, 0.002, 0.04);
 }
 
 /// Ball on ball: a bright, short click of two hard shells, inharmonic partials.
@@ -89,7 +98,7 @@ std::vector<int16_t> BallClack() {
   }
   LowPass(&tap, 5000);
   for (size_t i = 0; i < n; ++i) s[i] += 0.5 * tap[i];
-  return Finish(s, 0.45, 0.001, 0.03);
+  return Finish(s, 0.001, 0.03);
 }
 
 /// Spare: a soft two-tone chime.
@@ -102,7 +111,7 @@ std::vector<int16_t> Chime() {
            0.5 * std::sin(2 * Pi * 1320 * t) * std::exp(-t * 9) +
            0.2 * std::sin(2 * Pi * 2640 * t) * std::exp(-t * 14);
   }
-  return Finish(s, 0.4, 0.004, 0.1);
+  return Finish(s, 0.004, 0.1);
 }
 
 /// Spare: a low, muffled thud.
@@ -117,7 +126,7 @@ std::vector<int16_t> Thud() {
     s[i] = std::sin(phase) * std::exp(-t * 14) + 0.3 * noise.Next() * std::exp(-t * 60);
   }
   LowPass(&s, 900);
-  return Finish(s, 0.55, 0.003, 0.06);
+  return Finish(s, 0.003, 0.06);
 }
 
 /// The launch: a rising "whoomp", a pitch sweep over a breath of filtered noise.
@@ -136,7 +145,7 @@ std::vector<int16_t> Launch() {
   }
   LowPass(&air, 1800);
   for (size_t i = 0; i < n; ++i) s[i] += 1.2 * air[i];
-  return Finish(s, 0.5, 0.005, 0.08);
+  return Finish(s, 0.005, 0.08);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ void HeadlessFailCreateWindow(bool fail);
 PlatformWindow* HeadlessWindow();
 /// Whether the mouse is captured.
 bool HeadlessCaptured();
+/// Puts the window in front (the default) or behind another, as PlatformWindowInFront says.
+void HeadlessSetInFront(bool front);
 /// The width of the frame that a framed window adds to each side, and the height of its
 /// caption; popups have none. Fixed: 8 and 31.
 inline constexpr int32_t HeadlessFrameSide = 8;

@@ -30,6 +30,7 @@ struct WindowState {
   bool live = false;
   PlatformWindow window = {};
   bool captured = false;
+  bool inFront = true;
   int32_t desktopWidth = 1920;
   int32_t desktopHeight = 1080;
   Scheduled scheduled[ScheduleCapacity] = {};
@@ -92,6 +93,11 @@ void HeadlessFailRegisterClass(bool fail) { State.failRegister = fail; }
 void HeadlessFailCreateWindow(bool fail) { State.failCreate = fail; }
 PlatformWindow* HeadlessWindow() { return BackendMainWindow(); }
 bool HeadlessCaptured() { return State.captured; }
+void HeadlessSetInFront(bool front) { State.inFront = front; }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  return window && State.live && window == &State.window && State.inFront;
+}
 
 bool PlatformRegisterWindowClass(const char*, WindowProc proc) {
   if (State.failRegister) return false;

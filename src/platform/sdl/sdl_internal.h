@@ -24,6 +24,10 @@ void SdlClientSize(int* width, int* height);
 /// (SDL marks it transient for the root window on an X server that runs no window manager).
 void SdlMakeTopLevel(SDL_Window* window);
 
+/// Whether the X server gives the keyboard focus to the window (or a window inside it), or lets
+/// it follow the pointer: 1 yes, 0 no, -1 when the window is not an X11 one.
+int SdlX11HasFocus(SDL_Window* window);
+
 /// The level KULO01_DEBUG asks for: 0 (unset, empty or "0"), 1 for the game's own diagnostic
 /// lines, 2 (or more) for the libraries' messages too.
 int SdlDebugLevel();

@@ -212,6 +212,20 @@ KeyCode TranslateKey(SDL_Keycode key) {
       return KeyCode::F10;
     case SDLK_F11:
       return KeyCode::F11;
+    case SDLK_MINUS:
+      return KeyCode::OemMinus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+      return KeyCode::OemPlus;
+    case SDLK_KP_MINUS:
+      return KeyCode::Subtract;
+    case SDLK_KP_PLUS:
+      return KeyCode::Add;
+    case SDLK_m:
+      return KeyCode::M;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return KeyCode::Menu;
     default:
       return KeyCode::Other;
   }
@@ -525,6 +539,13 @@ void PlatformMaximiseWindow(PlatformWindow* window) { SDL_MaximizeWindow(window-
 // any event that it could change is read.
 void PlatformSetCapture(PlatformWindow*) { State.captureWanted = true; }
 void PlatformReleaseCapture() { State.captureWanted = false; }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  if (!window || !State.live || window != &State.window) return false;
+  const int x11 = SdlX11HasFocus(window->sdl);
+  if (x11 >= 0) return x11 == 1;
+  return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 
 void BackendGatherMessages() {
   if (QueuedMessageCount() == 0) Pump();

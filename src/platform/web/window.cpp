@@ -27,8 +27,8 @@ struct WindowState {
   PlatformWindow window;
   bool live;
   bool captured;
-  int buttons;        ///< buttons held over the canvas (bit 0 left, bit 1 right)
-  bool keysHeld[16];  ///< by KeyCode, for the releases a lost focus owes
+  int buttons;                  ///< buttons held over the canvas (bit 0 left, bit 1 right)
+  bool keysHeld[KeyCodeCount];  ///< by KeyCode, for the releases a lost focus owes
 };
 WindowState State = {};
 
@@ -53,6 +53,9 @@ EM_JS(void, WebKeepContextMenu, (int on), {
 });
 // clang-format on
 
+// Whether the page is the one in front: shown and holding the keyboard focus.
+EM_JS(int, WebPageInFront, (), { return !document.hidden && document.hasFocus() ? 1 : 0; });
+
 EM_JS(int, WebScreenWidth, (), { return screen.width | 0; });
 EM_JS(int, WebScreenHeight, (), { return screen.height | 0; });
 
@@ -60,11 +63,30 @@ KeyCode TranslateKey(const char* key) {
   static const struct {
     const char* name;
     KeyCode code;
-  } Keys[] = {{"ArrowUp", KeyCode::Up},     {"ArrowDown", KeyCode::Down},
-              {"ArrowLeft", KeyCode::Left}, {"ArrowRight", KeyCode::Right},
-              {"Shift", KeyCode::Shift},    {"Control", KeyCode::Control},
-              {"F1", KeyCode::F1},          {"F2", KeyCode::F2},
-              {"Escape", KeyCode::Escape},  {"F12", KeyCode::F12}};
+  } Keys[] = {{"ArrowUp", KeyCode::Up},
+              {"ArrowDown", KeyCode::Down},
+              {"ArrowLeft", KeyCode::Left},
+              {"ArrowRight", KeyCode::Right},
+              {"Shift", KeyCode::Shift},
+              {"Control", KeyCode::Control},
+              {"F1", KeyCode::F1},
+              {"F2", KeyCode::F2},
+              {"Escape", KeyCode::Escape},
+              {"F12", KeyCode::F12},
+              {"Enter", KeyCode::Return},
+              {" ", KeyCode::Space},
+              {"PageUp", KeyCode::Prior},
+              {"PageDown", KeyCode::Next},
+              {"Home", KeyCode::Home},
+              {"End", KeyCode::End},
+              {"F3", KeyCode::F3},
+              {"F5", KeyCode::F5},
+              {"-", KeyCode::OemMinus},
+              {"+", KeyCode::OemPlus},
+              {"=", KeyCode::OemPlus},
+              {"m", KeyCode::M},
+              {"M", KeyCode::M},
+              {"Alt", KeyCode::Menu}};
   for (const auto& k : Keys)
     if (std::strcmp(key, k.name) == 0) return k.code;
   return KeyCode::Other;
@@ -121,7 +143,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-  for (int k = 0; k < 16; ++k) {
+  for (int k = 0; k < KeyCodeCount; ++k) {
     if (!State.keysHeld[k]) continue;
     State.keysHeld[k] = false;
     Message m = {};
@@ -235,6 +257,10 @@ void PlatformShowWindow(PlatformWindow*, int32_t) {}
 void PlatformMaximiseWindow(PlatformWindow*) {}
 
 void PlatformSetCapture(PlatformWindow*) { State.captured = true; }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  return window == &State.window && State.live && WebPageInFront() != 0;
+}
 void PlatformReleaseCapture() { State.captured = false; }
 
 bool PlatformSetWindowIcon(PlatformWindow*, const char*) { return true; }  // the page's icon

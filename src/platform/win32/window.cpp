@@ -62,7 +62,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   if (delivery == Delivery::Post) {
     if (m.kind != MessageKind::Close || !MessageQueued(MessageKind::Close)) QueueMessage(m);
     // A close request is the game's to grant (its default handling destroys the window).
-    if (m.kind != MessageKind::Other) return 0;
+    // Keys with Alt go on to the system as well (Alt+F4 closes), but for Alt+Enter.
+    const bool systemKey =
+        (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && wParam != VK_RETURN;
+    if (m.kind != MessageKind::Other && !systemKey) return 0;
   } else if (delivery == Delivery::Send) {
     DeliverMessage(&State.window, &m);
     if (m.kind == MessageKind::Sizing) {
@@ -72,6 +75,7 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (m.kind != MessageKind::Destroy) return 0;
   }
   if (message == WM_PAINT) return 0;
+  if (message == WM_SYSCHAR && wParam == '\r') return 0;  // Alt+Enter is the game's: no beep
   LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY && Ours(hwnd)) {
     State.live = false;
@@ -240,6 +244,11 @@ bool PlatformSetWindowIcon(PlatformWindow* window, const char* path) {
 }
 
 void PlatformSetCapture(PlatformWindow* window) { SetCapture(window->hwnd); }
+
+bool PlatformWindowInFront(PlatformWindow* window) {
+  if (!window || !State.live || window != &State.window) return false;
+  return GetForegroundWindow() == window->hwnd;
+}
 void PlatformReleaseCapture() { ReleaseCapture(); }
 
 void BackendGatherMessages() {

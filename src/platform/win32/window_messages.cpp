@@ -72,6 +72,20 @@ KeyCode TranslateVirtualKey(WPARAM virtualKey) {
       return KeyCode::Home;
     case VK_END:
       return KeyCode::End;
+    case VK_OEM_MINUS:
+      return KeyCode::OemMinus;
+    case VK_OEM_PLUS:
+      return KeyCode::OemPlus;
+    case VK_SUBTRACT:
+      return KeyCode::Subtract;
+    case VK_ADD:
+      return KeyCode::Add;
+    case 'M':
+      return KeyCode::M;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+      return KeyCode::Menu;
     default:
       // F3 to F11 are consecutive virtual keys, as are our codes for them.
       if (virtualKey >= VK_F3 && virtualKey <= VK_F11)
@@ -120,7 +134,10 @@ Delivery TranslateWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, Mess
       return Delivery::Post;
     case WM_KEYDOWN:
     case WM_KEYUP:
-      out->kind = message == WM_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+    case WM_SYSKEYDOWN:  // a key with Alt held, and Alt itself
+    case WM_SYSKEYUP:
+      out->kind = message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? MessageKind::KeyDown
+                                                                    : MessageKind::KeyUp;
       out->key = TranslateVirtualKey(wParam);
       return Delivery::Post;
     case WM_MOUSEMOVE:

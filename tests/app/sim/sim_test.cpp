@@ -68,9 +68,12 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
 }
 
 TEST_F(SimTest, BadScriptLinesNameTheLine) {
+  const std::string Keys =
+      "UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 RETURN SPACE PRIOR NEXT HOME END MENU F3 "
+      "F11 OEM_MINUS SUBTRACT OEM_PLUS ADD M F5";
   const struct {
     std::string script;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"0 move 1 2\n\n# comment\n3 jump\n", "script line 4: unknown event 'jump'"},
       {"x1 ldown\n", "script line 1: bad tick 'x1'"},
@@ -89,11 +92,8 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
              return lines;
            }(),
        "script line 10002: more than 10000 events on tick 3"},
-      {"1 keydown Q\n",
-       "script line 1: unknown key 'Q' (UP DOWN LEFT RIGHT SHIFT "
-       "CONTROL F1 F2 ESCAPE F12 F5)"},
-      {"1 keyup\n",
-       "script line 1: 'keyup' needs a key (UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 F5)"},
+      {"1 keydown Q\n", "script line 1: unknown key 'Q' (" + Keys + ")"},
+      {"1 keyup\n", "script line 1: 'keyup' needs a key (" + Keys + ")"},
       {"1 move 10\n", "script line 1: 'move' needs x and y"},
       {"1 move 10 4e2\n",
        "script line 1: bad coordinate '4e2' (a whole number from -32768 to "
@@ -125,8 +125,8 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
        "script line 65: more than 64 display modes"},
       // Tokens are quoted cut to 40 characters, with bytes that do not print escaped.
       {"1 keydown \x1b[2J" + std::string(100, 'K') + "\n",
-       "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (UP DOWN "
-       "LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 F5)"},
+       "script line 1: unknown key '\\x1b[2JKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK...' (" + Keys +
+           ")"},
       {"0 ldown\n" + std::string(4097, ' ') + "\n", "script line 2: longer than 4096 bytes"},
   };
   int n = 0;
@@ -135,7 +135,7 @@ TEST_F(SimTest, BadScriptLinesNameTheLine) {
     WriteFile(path, c.script);
     RunResult r = Run({"--script", path, "--data", dir + "/nowhere/data"});
     EXPECT_EQ(r.status, 2) << c.script;
-    EXPECT_EQ(r.err, std::string("kulo01-sim: ") + c.message + "\n");
+    EXPECT_EQ(r.err, "kulo01-sim: " + c.message + "\n");
   }
 }
 
@@ -376,6 +376,41 @@ TEST_F(SimRunTest, AHeaderReplaysTheMachineAndEventsResizeCloseAndEnd) {
   EXPECT_EQ(lines[30], "{\"tick\":30,\"ended\":true}");
   RunResult shorter = Run({"--data", dir + "/data", "--script", events, "--ticks", "5"});
   EXPECT_EQ(Lines(shorter.out).size(), 5u);
+}
+
+// The menu worked from the keys alone: Escape pauses, Down twice makes "End game" hot (the
+// camera keeps still), Return picks it. Keys that only change what the player sees and hears
+// (the overlays, the volume, mute) leave the trace as it is.
+TEST_F(SimRunTest, TheMenuFromTheKeysEndsTheGameAndTheOverlayAndVolumeKeysChangeNoTrace) {
+  const std::string menu = dir + "/menu.txt";
+  WriteFile(menu,
+            "0 move 320 400\n2 keydown ESCAPE\n2 keyup ESCAPE\n5 keydown DOWN\n5 keyup DOWN\n"
+            "7 keydown DOWN\n7 keyup DOWN\n9 keydown RETURN\n9 keyup RETURN\n");
+  RunResult r = Run({"--data", dir + "/data", "--ticks", "40", "--script", menu});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 11u) << r.out;
+  EXPECT_NE(lines[4].find("\"hot\":-1"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[5].find("\"hot\":0"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[7].find("\"hot\":1"), std::string::npos) << lines[7];
+  auto eye = [](const std::string& line) { return line.substr(0, line.find("\"launcher\"")); };
+  EXPECT_EQ(eye(lines[4]).substr(eye(lines[4]).find("\"eye\"")),
+            eye(lines[8]).substr(eye(lines[8]).find("\"eye\"")));
+  EXPECT_EQ(lines[10], "{\"tick\":10,\"ended\":true}");
+
+  const std::string plain = dir + "/plain.txt", keyed = dir + "/keyed.txt";
+  const std::string start = "0 move 300 200\n10 ldown\n11 lup\n", end = "30 ldown\n31 lup\n";
+  WriteFile(plain, start + end);
+  WriteFile(keyed, start +
+                       "12 keydown F3\n12 keyup F3\n14 keydown OEM_MINUS\n15 keyup OEM_MINUS\n"
+                       "16 keydown M\n16 keyup M\n18 keydown ADD\n18 keyup ADD\n" +
+                       end);
+  RunResult a = Run({"--data", dir + "/data", "--ticks", "60", "--script", plain});
+  RunResult b = Run({"--data", dir + "/data", "--ticks", "60", "--script", keyed});
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out.find("\"sounds\":[{"), std::string::npos) << "the run plays sounds";
 }
 
 }  // namespace
