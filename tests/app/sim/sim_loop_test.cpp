@@ -439,6 +439,9 @@ TEST_F(LoopRecordingTest, EveryInputTheWindowProcedureHandlesIsRecordedAndReplay
   for (uint32_t command :
        {40001u, 40002u, 40003u, 40005u, 40006u, 40007u, 0u, 65535u, 0x10000u | CommandStep})
     add(CommandMessage(command), 2.5);
+  // The resize comes between passes, and a pass may jump 2.6 ticks: far enough after the last
+  // command that the two keep their order whatever the passes before.
+  at += 3.0;
   input.push_back({at, {}, 800, 600});
   at += 2.0;
   add(Make(MessageKind::MouseMove, 700, 500));
