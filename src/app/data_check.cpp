@@ -157,3 +157,5 @@ bool CheckGameData() {
   UnloadArchives();
   return sound;
 }
+
+bool CheckLoadedGameData() { return CheckArchives(); }

@@ -7,3 +7,7 @@
 /// frees what it read again. False with a failure note naming the file, the resource and the
 /// fault ("data/ball.bin is damaged: mesh 3 of resource 0: batch 2 runs past its entry").
 bool CheckGameData();
+
+/// The same check of the archives loaded now (the font read again): the walk a field switched
+/// to in the running game passes first. False with the same failure note.
+bool CheckLoadedGameData();

@@ -6,15 +6,38 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/game.h"
+#include "app/recorder.h"
 #include "app/sim/sim_options.h"
+#include "overlay/menu.h"
+#include "platform/failure.h"
 #include "resource/archives.h"
 #include "resource/file_loader.h"
+#include "scene/frame_render.h"
 
 static_assert(FieldNameCapacity == ScriptFieldNameCapacity);
 
 namespace {
 
-FieldChoice Current = {DefaultFieldName, ""};
+FieldChoice Current = {DefaultFieldName, "", true};
+FieldChoice Given;
+bool HaveGiven = false;
+
+/// The field list's rows and the names the menu shows.
+std::vector<FieldChoice> Listed;
+std::vector<const char*> ListedNames;
+int32_t PendingPick = -1;
+/// How long a field that did not load is said on screen: four seconds.
+constexpr int32_t FieldNoticeTicks = 240;
+bool PicksSwitch = true;
+
+/// The row of the field in use, -1 when it is not listed.
+int32_t CurrentRow() {
+  for (size_t i = 0; i < Listed.size(); ++i)
+    if (Listed[i].name == Current.name && Listed[i].path == Current.path)
+      return static_cast<int32_t>(i);
+  return -1;
+}
 
 bool EndsWith(const std::string& s, const char* tail) {
   const std::string t = tail;
@@ -59,13 +82,13 @@ bool ResolveField(const std::string& arg, FieldChoice* out, std::string* error) 
   }
   if (arg.find_first_of("./\\") == std::string::npos) {
     if (arg == DefaultFieldName) {
-      *out = FieldChoice{DefaultFieldName, ""};
+      *out = FieldChoice{DefaultFieldName, "", true};
       return true;
     }
     const std::vector<std::string> names = ShippedFieldNames();
     if (arg.size() <= FieldNameCapacity &&
         std::find(names.begin(), names.end(), arg) != names.end()) {
-      *out = FieldChoice{arg, FieldsFolder() + "/" + arg + ".bin"};
+      *out = FieldChoice{arg, FieldsFolder() + "/" + arg + ".bin", true};
       return true;
     }
     std::string list;
@@ -111,7 +134,7 @@ bool FieldArchiveHash(const FieldChoice& choice, uint64_t* hash, std::string* er
 bool FieldForScript(const ScriptEvent* line, const FieldChoice* given, FieldChoice* out,
                     std::string* error) {
   if (!line) {
-    *out = given ? *given : FieldChoice{DefaultFieldName, ""};
+    *out = given ? *given : FieldChoice{DefaultFieldName, "", true};
     return true;
   }
   const std::string name = line->fieldName;
@@ -132,5 +155,102 @@ bool FieldForScript(const ScriptEvent* line, const FieldChoice* given, FieldChoi
              "(its hash is " + text + ")";
     return false;
   }
+  return true;
+}
+
+void SetGivenField(const FieldChoice* given) {
+  HaveGiven = given != nullptr;
+  Given = given ? *given : FieldChoice{};
+}
+
+void PrepareFieldList() {
+  Listed.clear();
+  ListedNames.clear();
+  for (const std::string& name : ShippedFieldNames()) {
+    FieldChoice choice;
+    std::string ignored;
+    if (ResolveField(name, &choice, &ignored)) Listed.push_back(choice);
+  }
+  if (HaveGiven && !Given.shipped) Listed.push_back(Given);
+  for (const FieldChoice& f : Listed) ListedNames.push_back(f.name.c_str());
+  MenuFields =
+      MenuFieldList{ListedNames.data(), static_cast<int32_t>(ListedNames.size()), CurrentRow()};
+  PendingPick = -1;
+}
+
+void PickListedField(int32_t index) {
+  if (!PicksSwitch || index < 0 || static_cast<size_t>(index) >= Listed.size() ||
+      index == CurrentRow())
+    return;
+  PendingPick = index;
+}
+
+void SetFieldPicksSwitch(bool switches) {
+  PicksSwitch = switches;
+  PendingPick = -1;
+}
+
+void RunPendingFieldSwitch() {
+  if (PendingPick < 0) return;
+  const FieldChoice choice = Listed[static_cast<size_t>(PendingPick)];
+  PendingPick = -1;
+  std::string error;
+  if (!SwitchToField(choice, nullptr, &error)) {
+    // One line, on standard error and for a few seconds on screen.
+    std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+    ShowFrameNotice(error.c_str(), FieldNoticeTicks);
+  }
+}
+
+bool SwitchToField(const FieldChoice& choice, const uint64_t* expectedHash, std::string* error) {
+  ClearFailure();
+  SetFieldArchivePath(choice.path.c_str());
+  uint64_t hash = 0;
+  if (!SwitchFieldArchive(expectedHash, &hash)) {
+    SetFieldArchivePath(Current.path.c_str());
+    const char* why = LastFailure();
+    *error = "cannot play on the field " + Quoted(choice.name) + ": " +
+             (why[0] ? std::string(why) : std::string("it does not load"));
+    ClearFailure();
+    return false;
+  }
+  UseField(choice);
+  MenuFields.current = CurrentRow();
+  RecorderFieldSwitch(choice.name.c_str(), hash);
+  return true;
+}
+
+bool FieldForSwitch(const ScriptEvent& event, FieldChoice* out, std::string* error) {
+  const bool given = HaveGiven && Given.name == event.fieldName;
+  return FieldForScript(&event, given ? &Given : nullptr, out, error);
+}
+
+bool CheckFieldSwitches(const std::vector<ScriptEvent>& events, std::string* error) {
+  for (const ScriptEvent& e : events) {
+    FieldChoice choice;
+    if (e.kind == ScriptKind::FieldSwitch && !FieldForSwitch(e, &choice, error)) {
+      *error = "script line " + std::to_string(e.line) + ": " + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PlayFieldSwitch(const ScriptEvent& event, std::string* error) {
+  FieldChoice choice;
+  return FieldForSwitch(event, &choice, error) && SwitchToField(choice, &event.fieldHash, error);
+}
+
+bool StartingField(const FieldChoice* given, const std::vector<ScriptEvent>& recorded,
+                   const std::string& remembered, FieldChoice* out, std::string* error,
+                   std::string* note) {
+  note->clear();
+  const ScriptEvent* line = ScriptField(recorded);
+  if (!FieldForScript(line, given, out, error)) return false;
+  SetGivenField(given);
+  if (!CheckFieldSwitches(recorded, error)) return false;
+  std::string why;
+  if (!given && !line && !remembered.empty() && !ResolveField(remembered, out, &why))
+    *note = "the remembered field is gone, the octagon is played: " + why;
   return true;
 }

@@ -17,8 +17,9 @@ inline constexpr size_t FieldNameCapacity = 48;
 
 /// A field to play on.
 struct FieldChoice {
-  std::string name;  ///< "octagon", a shipped name, or a file's stem
-  std::string path;  ///< the archive; empty for the data folder's fld.bin
+  std::string name;      ///< "octagon", a shipped name, or a file's stem
+  std::string path;      ///< the archive; empty for the data folder's fld.bin
+  bool shipped = false;  ///< named by its name (the octagon or a shipped field), not a file
 };
 
 /// True when arg names a glTF scene (.glb or .gltf) to be compiled first.
@@ -49,3 +50,50 @@ bool FieldArchiveHash(const FieldChoice& choice, uint64_t* hash, std::string* er
 /// hash).
 bool FieldForScript(const ScriptEvent* line, const FieldChoice* given, FieldChoice* out,
                     std::string* error);
+
+/// Keeps the field given on the command line (none: none was): the field list shows it when it
+/// is a file, and a recording's switch to its name plays on it.
+void SetGivenField(const FieldChoice* given);
+
+/// Fills the menu's field list (MenuFields): the shipped fields, then the given field when it
+/// is a file; the row of the field in use is the current one.
+void PrepareFieldList();
+
+/// The field list's pick of row index (the menu's applyField): the switch waits for the start
+/// of the next tick (RunPendingFieldSwitch). The field in use, and every pick while a recording
+/// plays (its own switch events switch it), are passed over.
+void PickListedField(int32_t index);
+
+/// Whether the menu's picks switch the field (false while a recording plays: its events do).
+void SetFieldPicksSwitch(bool switches);
+
+/// Before a tick's input latch: carries out the pick of the tick before, if any.
+void RunPendingFieldSwitch();
+
+/// Switches the running game to choice (SwitchFieldArchive), its hash checked against
+/// *expectedHash when given, and records the switch. False with a one-line reason in *error
+/// ("cannot play on the field 'NAME': REASON"), the current field still in play.
+bool SwitchToField(const FieldChoice& choice, const uint64_t* expectedHash, std::string* error);
+
+/// The field a recording's switch event names: the given field when the names agree, else the
+/// shipped field of that name; its archive's hash must be the event's. False with a one-line
+/// reason, as FieldForScript.
+bool FieldForSwitch(const ScriptEvent& event, FieldChoice* out, std::string* error);
+
+/// Checks every switch event of a script as FieldForScript checks its field line, so that a
+/// recording that cannot be replayed is refused before it starts. False with the reason of the
+/// first that fails.
+bool CheckFieldSwitches(const std::vector<ScriptEvent>& events, std::string* error);
+
+/// A script's switch event, as it is delivered: FieldForSwitch, then SwitchToField. False with
+/// a one-line reason.
+bool PlayFieldSwitch(const ScriptEvent& event, std::string* error);
+
+/// The field a game starts on: the given one (none: none was given), else a replayed
+/// recording's (its field line), else the remembered shipped field (empty: none), else the
+/// octagon; keeps the given field (SetGivenField) and checks the recording's switch events. A
+/// remembered field that has gone is passed over with one line in *note. False with a one-line
+/// reason in *error.
+bool StartingField(const FieldChoice* given, const std::vector<ScriptEvent>& recorded,
+                   const std::string& remembered, FieldChoice* out, std::string* error,
+                   std::string* note);

@@ -1,6 +1,8 @@
 // The game object.
 #include "app/game.h"
 
+#include "app/data_check.h"
+#include "app/fields.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/window_proc.h"
@@ -48,7 +50,7 @@ constexpr PhysicsEffects GameEffects = {PlayEffectSound, EmitEffectParticle};
 
 int32_t MenuCommand(uint32_t command) { return GetGame()->OnCommand(command); }
 
-constexpr MenuHost GameMenuHost = {MenuCommand, ApplyDisplayMode};
+constexpr MenuHost GameMenuHost = {MenuCommand, ApplyDisplayMode, PickListedField};
 
 // The menu issues the game's commands under its own names.
 static_assert(MenuCommandContinue == CommandContinue);
@@ -70,7 +72,11 @@ CGame::CGame()
 
 CGame::~CGame() { Shutdown(); }
 
-bool LoadFieldAssets() {
+namespace {
+
+/// The field's resources from the loaded field archive: mesh, texture, shadow volume and the
+/// collision mesh the physics reads; false with a failure note.
+bool LoadFieldResources() {
   Field.mesh = GetResource(ResFieldMesh);
   Field.textureImage = GetResource(ResFieldTexture);
   Field.shadowMesh = GetResource(ResFieldShadow);
@@ -87,6 +93,21 @@ bool LoadFieldAssets() {
     NoteFailure("the field's collision mesh (data/fld.bin entry 2) is damaged");
     return false;
   }
+  return true;
+}
+
+/// Forgets the field's resources and releases its texture.
+void ReleaseFieldResources(CD3DContext* context) {
+  ClearCollisionMesh();
+  if (Field.texture) context->ReleaseTextures(Field.texture);
+  Field = FieldAssets{};
+}
+
+}  // namespace
+
+bool LoadFieldAssets() {
+  if (!LoadFieldResources()) return false;
+  CD3DContext* context = GetGame()->Context;
   CCamera* camera = GetCamera();
   camera->Attach(context);
   camera->SetTarget(&DefaultTarget);
@@ -98,6 +119,46 @@ bool ReleaseFieldAssets() {
   // field texture itself goes with the texture table.)
   ClearCollisionMesh();
   Field = FieldAssets{};
+  return true;
+}
+
+bool SwitchFieldArchive(const uint64_t* expectedHash, uint64_t* hash) {
+  char path[DataPathCapacity];
+  if (!ArchivePath(FieldArchiveIndex, path)) {
+    NoteFailure("the field's path is too long");
+    return false;
+  }
+  LoadedFile file = {};
+  if (!ReadWholeFile(path, 16, &file)) return false;
+  *hash = FieldHash(file.Data, file.Size);
+  if (expectedHash && *hash != *expectedHash) {
+    NoteFailure("%s is not the field the recording was played on (its hash is %016llx)", path,
+                static_cast<unsigned long long>(*hash));
+    FreeLoadedFile(&file);
+    return false;
+  }
+  if (!SwapFieldArchive(&file)) {
+    FreeLoadedFile(&file);
+    return false;
+  }
+  // From here file holds the current field's archive, until the new one is in play.
+  CD3DContext* context = GetGame()->Context;
+  bool switched = CheckLoadedGameData();
+  if (switched) {
+    ReleaseFieldResources(context);
+    switched = LoadFieldResources();
+    if (!switched) ReleaseFieldResources(context);
+  }
+  if (!switched) {
+    SwapFieldArchive(&file);
+    // The current field's resources were sound a moment ago: they load again.
+    if (!Field.mesh.data) LoadFieldResources();
+    FreeLoadedFile(&file);
+    return false;
+  }
+  FreeLoadedFile(&file);
+  BallPoolReset();
+  ParticleSystemClear();
   return true;
 }
 

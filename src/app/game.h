@@ -83,3 +83,11 @@ extern LoadedFile FontFile;
 bool LoadFieldAssets();
 /// Nothing to release; true.
 bool ReleaseFieldAssets();
+
+/// Switches the running game to the field archive at the path the archives read it from now
+/// (SetFieldArchivePath first): reads it, refuses it when its hash is not *expectedHash (when
+/// given), puts it through the start-up check and loads its mesh, texture, collision mesh and
+/// shadow volume in place of the current field's; then no ball or particle is left, and the
+/// camera stays where it is. The archive's hash in *hash. False with a failure note, the
+/// current field still in play.
+bool SwitchFieldArchive(const uint64_t* expectedHash, uint64_t* hash);

@@ -12,6 +12,7 @@ static_assert(MenuKeyUp == InputMenuUp && MenuKeyDown == InputMenuDown &&
               MenuKeyPick == InputMenuPick && MenuKeyBack == InputMenuBack &&
               MenuKeyPageUp == InputMenuPageUp && MenuKeyPageDown == InputMenuPageDown &&
               MenuKeyHome == InputMenuHome && MenuKeyEnd == InputMenuEnd);
+static_assert(MenuKeyFields == InputFieldList);
 
 uint32_t HaltFlags = 0;
 uint32_t InputHeld = 0;
@@ -41,7 +42,7 @@ uint32_t LatchInput() {
   // the tick right after another press.
   constexpr uint32_t MenuKeyBits = InputMenuUp | InputMenuDown | InputMenuPick | InputMenuBack |
                                    InputMenuPageUp | InputMenuPageDown | InputMenuHome |
-                                   InputMenuEnd;
+                                   InputMenuEnd | InputFieldList;
   InputPressed = (combined & ~InputPrevious & ~MenuKeyBits) | (InputLatched & MenuKeyBits);
   InputPrevious = combined;
   InputLatched = 0;

@@ -19,6 +19,7 @@ enum class KeyAction : uint8_t {
   FullScreen,  ///< key-down switches to full screen or back (ToggleFullScreen)
   Volume,      ///< key-down turns the master volume down (value 0) or up (1) a step
   Mute,        ///< key-down mutes or unmutes the sound
+  FieldList,   ///< key-down pauses (when running) and opens or closes the field list
 };
 
 /// One key the game acts on.
@@ -58,6 +59,7 @@ inline constexpr GameKey GameKeys[] = {
     {KeyCode::OemPlus, "OEM_PLUS", KeyAction::Volume, 1},
     {KeyCode::Add, "ADD", KeyAction::Volume, 1},
     {KeyCode::M, "M", KeyAction::Mute, 0},
+    {KeyCode::F5, "F5", KeyAction::FieldList, 0},
 };
 
 /// The row of a key; none for a key the game does not act on.

@@ -82,7 +82,17 @@ int main(int argc, char** argv) {
   SetDataFolder(folder.c_str());
   IconPath = folder + "/kulo01.png";
 
-  // The field: --field's, or a replay's own, checked against the recording's field line.
+  // A recording starts from the described start-up sizing, so that the runner reproduces it,
+  // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
+  UseSettings = options.recordPath.empty() && options.replayPath.empty();
+  char settingsFile[1024];
+  const std::string settingsPath =
+      UseSettings && PlatformSettingsFile(settingsFile, sizeof settingsFile) ? settingsFile : "";
+  FirstStart = !settingsPath.empty() && !PlatformFileExists(settingsPath.c_str());
+  if (UseSettings) Settings = LoadSettings(settingsPath, &SettingsNote);
+
+  // The field: --field's, or a replay's own, checked against the recording's field line, or
+  // the one the settings remember.
   struct RemoveAtExit {
     ~RemoveAtExit() { RemoveCompiledFields(); }
   } removeAtExit;
@@ -94,11 +104,14 @@ int main(int argc, char** argv) {
     std::string unread;
     if (!options.replayPath.empty() && !LoadScript(options.replayPath, &recorded, &unread))
       recorded.clear();
+    std::string note;
     if ((haveGiven && !ChooseField(options.field, &given, &error)) ||
-        !FieldForScript(ScriptField(recorded), haveGiven ? &given : nullptr, &field, &error)) {
+        !StartingField(haveGiven ? &given : nullptr, recorded, UseSettings ? Settings.field : "",
+                       &field, &error, &note)) {
       std::fprintf(stderr, "kulo01: %s\n", error.c_str());
       return 1;
     }
+    if (!note.empty()) std::fprintf(stderr, "kulo01: %s\n", note.c_str());
     UseField(field);
   }
 
@@ -107,15 +120,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kulo01: %s\n", error.c_str());
     return 2;
   }
-
-  // A recording starts from the described start-up sizing, so that the runner reproduces it,
-  // and a replay takes the recorded one: neither uses nor keeps the remembered settings.
-  UseSettings = options.recordPath.empty() && options.replayPath.empty();
-  char settingsFile[1024];
-  const std::string settingsPath =
-      UseSettings && PlatformSettingsFile(settingsFile, sizeof settingsFile) ? settingsFile : "";
-  FirstStart = !settingsPath.empty() && !PlatformFileExists(settingsPath.c_str());
-  if (UseSettings) Settings = LoadSettings(settingsPath, &SettingsNote);
 
   // The trace kulo01-sim writes of a game, here of the one in the window: a replay's trace is
   // the runner's trace of the same recording.

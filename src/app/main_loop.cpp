@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data_check.h"
+#include "app/fields.h"
 #include "app/game.h"
 #include "app/input.h"
 #include "app/recorder.h"
@@ -55,6 +56,7 @@ bool AppStart() {
     NoteFailure("cannot load the game data");
     return false;
   }
+  PrepareFieldList();
   if (!RegisterMainWindowClass()) {
     NoteFailure("cannot register the main window class");
     return false;
@@ -99,6 +101,8 @@ bool AppStart() {
 
 int32_t AppRunTick() {
   if (!ReplayBeforeTick(TicksRun)) return -1;
+  // A field picked from the menu in the tick before is played on from this tick.
+  RunPendingFieldSwitch();
   RecorderTick(TicksRun);
   ProfilerBegin(0);
   CGame* game = GetGame();

@@ -142,6 +142,13 @@ bool RecorderMessage(const Message& message) {
 
 void RecorderHandled() { State.handling = false; }
 
+void RecorderFieldSwitch(const char* name, uint64_t hash) {
+  if (!State.started) return;
+  char line[128];
+  const int32_t n = FormatFieldSwitch(State.tick, name, hash, line, sizeof line);
+  if (n > 0) Write(line, static_cast<size_t>(n));
+}
+
 void RecorderTick(int64_t tick) {
   State.tick = tick;
   State.ticking = true;

@@ -29,6 +29,10 @@ void RecorderStart(const CD3DContext& context);
 bool RecorderMessage(const Message& message);
 void RecorderHandled();
 
+/// The game switched to the field name (hash: its archive's) before the tick that messages now
+/// precede: an event line says so, for a replay to switch there too.
+void RecorderFieldSwitch(const char* name, uint64_t hash);
+
 /// Before tick number tick runs: what is buffered goes to the file when a second has passed
 /// since the last time, so that a game that ends by a crash leaves its recording up to the last
 /// second. Messages from now until RecorderTickEnded are the tick's own and go unrecorded.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/fields.h"
 #include "app/game.h"
 #include "app/sim/sim_script.h"
 #include "app/statics.h"
@@ -51,12 +52,16 @@ bool ReplayOpen(const char* path, std::string* error) {
   if (!warning.empty()) std::fprintf(stderr, "kulo01: %s\n", warning.c_str());
   EndRecordingAtItsLastEvent(&State.events);
   State.open = true;
+  SetFieldPicksSwitch(false);  // the recording's own switch events change the field
   return true;
 }
 
 bool Replaying() { return State.open; }
 
-void ReplayStop() { State = ReplayState{}; }
+void ReplayStop() {
+  State = ReplayState{};
+  SetFieldPicksSwitch(true);
+}
 
 void ReplayStart() {
   if (!State.open) return;
@@ -76,6 +81,13 @@ bool ReplayBeforeTick(int64_t tick) {
     const ScriptEvent& e = State.events[State.next++];
     PlatformWindow* window = GetD3DContext()->Window;
     if (e.kind == ScriptKind::End) State.ended = true;
+    std::string error;
+    if (e.kind == ScriptKind::FieldSwitch && !PlayFieldSwitch(e, &error)) {
+      // Checked at the start: only a field that went away since gets here. The rest would
+      // play on another field than the recorded game's.
+      std::fprintf(stderr, "kulo01: %s; the replay ends here\n", error.c_str());
+      State.ended = true;
+    }
     if (e.kind != ScriptKind::Message || !window) continue;
     Message m = e.message;
     State.delivering = true;

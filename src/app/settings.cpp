@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/fields.h"
 #include "app/main_loop.h"
 #include "app/window_proc.h"
 #include "graphics/d3d_context.h"
@@ -72,6 +73,12 @@ bool ParseSettings(const std::string& text, GameSettings* out, std::string* erro
       int32_t* fields[] = {&s.volume};
       const int32_t min[] = {0}, max[] = {MasterVolumeSteps};
       ok = ReadNumbers(line, fields, 1, min, max);
+    } else if (key == "field") {
+      // A shipped field's name: no path, at most FieldNameCapacity bytes.
+      std::string name, extra;
+      ok = (line >> name) && !(line >> extra) && name.size() <= FieldNameCapacity &&
+           name.find_first_of("./\\") == std::string::npos;
+      if (ok) s.field = name;
     }
     if (!ok) {
       char shown[4 * QuotedChars + 8];
@@ -100,6 +107,7 @@ std::string FormatSettings(const GameSettings& s) {
   if (!s.overlaysShown) text += "overlays-hidden\n";
   if (s.volume != MasterVolumeSteps) text += "volume " + std::to_string(s.volume) + "\n";
   if (s.muted) text += "muted\n";
+  if (!s.field.empty() && s.field != DefaultFieldName) text += "field " + s.field + "\n";
   return text;
 }
 
@@ -144,6 +152,8 @@ bool SaveSettings(const std::string& path, const GameSettings& settings, std::st
 
 GameSettings SettingsFromContext(const CD3DContext& c) {
   GameSettings s;
+  // A shipped field is remembered by its name; a file of the player's own is given each time.
+  if (CurrentField().shipped) s.field = CurrentField().name;
   s.hasWindow = true;
   s.windowX = c.WindowX;
   s.windowY = c.WindowY;

@@ -1,7 +1,7 @@
 // What the game remembers between runs: the window's place and size, whether it was maximised,
-// a full-screen mode picked from the menu, and the player's overlays, volume and mute. A small
-// text file, written whole when the game ends; a damaged or missing one is passed over, and
-// deleting it brings back the first-run sizing.
+// a full-screen mode picked from the menu, the player's overlays, volume and mute, and the
+// shipped field played on. A small text file, written whole when the game ends; a damaged or
+// missing one is passed over, and deleting it brings back the first-run sizing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,11 +23,13 @@ struct GameSettings {
   bool overlaysShown = true;  ///< caption, frame rate and profiler bars (F3)
   int32_t volume = 10;        ///< master volume step, 0 ... 10
   bool muted = false;         ///< the sounds muted (M)
+  std::string field;  ///< the shipped field played on last ("field NAME"); empty: the octagon
 };
 
 /// Reads the text of a settings file: lines of a word and its numbers ("window x y w h",
-/// "maximised", "fullscreen w h bits"), '#' comments. False with the line and what is wrong in
-/// *error when it is damaged: an unknown word, a missing or extra number, a number out of range.
+/// "maximised", "fullscreen w h bits") or a field's name ("field NAME"), '#' comments. False with
+/// the line and what is wrong in *error when it is damaged: an unknown word, a missing or extra
+/// number, a number out of range.
 bool ParseSettings(const std::string& text, GameSettings* out, std::string* error);
 
 /// The text of a settings file.

@@ -198,6 +198,11 @@ void HandleKeyDown(const GameKey& k) {
       sound->SetMuted(!sound->muted);
       ShowVolume();
       break;
+    case KeyAction::FieldList:
+      // The list is the paused menu's: a running game pauses, and the list opens with it.
+      if (game->CurrentState & RunBit) game->OnCommand(CommandPause);
+      InputLatched |= InputFieldList;
+      break;
   }
 }
 

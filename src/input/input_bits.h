@@ -23,4 +23,6 @@ enum InputBit : uint32_t {
   InputMenuPageDown = 0x20000,
   InputMenuHome = 0x40000,
   InputMenuEnd = 0x80000,
+  // The field-list key, latched at its press.
+  InputFieldList = 0x100000,
 };

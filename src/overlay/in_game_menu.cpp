@@ -1,8 +1,9 @@
-// The in-game menu: the window pool, the pause menu and display-mode list definitions, and
-// the per-tick and per-frame walk along the chain of open windows.
+// The in-game menu: the window pool, the pause menu, display-mode list and field list
+// definitions, and the per-tick and per-frame walk along the chain of open windows.
 #include "overlay/menu.h"
 
 MenuWindow MenuWindows[MenuWindowCapacity];
+MenuFieldList MenuFields = {nullptr, 0, -1};
 
 namespace {
 
@@ -18,18 +19,42 @@ constexpr MenuItem DisplayModeItems[] = {
     {nullptr, MenuActionEnd},
 };
 
+constexpr MenuItem FieldItems[] = {
+    {nullptr, MenuActionField},
+    {nullptr, MenuActionEnd},
+};
+
 constexpr int32_t RootX = 32;
 constexpr int32_t RootY = 8;
+/// The field list stands this far right of the pause menu's box, at its top.
+constexpr int32_t FieldListGap = 40;
 
 MenuWindow& Root() { return MenuWindows[0]; }
 
 bool IsOpen(const MenuWindow* w) { return w && (w->windowFlags & MenuWindowOpen); }
+
+/// The field-list key: closes the field list when it is open, else opens it as the root's
+/// child in place of any other list.
+void ToggleFieldList(CD3DContext* context) {
+  MenuWindow& root = Root();
+  if (!IsOpen(&root)) return;
+  MenuWindow* child = IsOpen(root.child) ? root.child : nullptr;
+  const bool wasOpen = child && child->definition == &FieldMenu;
+  if (child) MenuClose(child);
+  root.child = nullptr;
+  if (wasOpen) return;
+  MenuWindow* list = MenuAllocWindow();
+  if (!list) return;
+  MenuOpen(context, list, root.x + root.width + FieldListGap, root.y, &FieldMenu);
+  root.child = list;
+}
 
 }  // namespace
 
 const MenuDefinition PauseMenu = {"Pause", 0, PauseItems};
 const MenuDefinition DisplayModeMenu = {"Display mode", MenuCloseBox | MenuScrollBar,
                                         DisplayModeItems};
+const MenuDefinition FieldMenu = {"Field", MenuCloseBox | MenuScrollBar, FieldItems};
 
 int32_t MenuSystemInit() {
   for (MenuWindow& w : MenuWindows) {
@@ -57,6 +82,7 @@ int32_t InGameMenuClose() {
 }
 
 int32_t InGameMenuTick(CD3DContext* context, const MenuInput& input, const MenuHost& host) {
+  if (input.pressed & MenuKeyFields) ToggleFieldList(context);
   // Only the deepest open window reacts; its ancestors keep their last hot row.
   MenuWindow* active = &Root();
   for (int32_t depth = 1; depth < MenuWindowCapacity && IsOpen(active) && active->child; ++depth) {

@@ -1,5 +1,6 @@
-// The in-game pause menu and its display-mode list, worked with the mouse or the keys: a pool
-// of window records, each showing one constant menu definition, chained from parent to child.
+// The in-game pause menu, its display-mode list and the field list, worked with the mouse or
+// the keys: a pool of window records, each showing one constant menu definition, chained from
+// parent to child.
 #pragma once
 #include <cstdint>
 
@@ -19,7 +20,18 @@ struct MenuInput {
 struct MenuHost {
   int32_t (*onCommand)(uint32_t command);  ///< a game command (continue, exit)
   bool (*applyDisplayMode)(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kind);
+  /// A field of the field list (MenuFields) is picked: play on it from now on.
+  void (*applyField)(int32_t index);
 };
+
+/// The fields the field list shows, one row each (the application fills it in).
+struct MenuFieldList {
+  const char* const* names;  ///< count names
+  int32_t count;             ///< rows
+  int32_t current;           ///< the row of the field played on, tinted as the current mode
+};
+/// The field list's rows.
+extern MenuFieldList MenuFields;
 
 /// The input bit of the left mouse button: a click when pressed, a drag while held (the
 /// application ties it to its input word).
@@ -38,6 +50,9 @@ inline constexpr uint32_t MenuKeyEnd = 0x80000;
 /// Every menu key.
 inline constexpr uint32_t MenuKeys = MenuKeyUp | MenuKeyDown | MenuKeyPick | MenuKeyBack |
                                      MenuKeyPageUp | MenuKeyPageDown | MenuKeyHome | MenuKeyEnd;
+/// The input bit of the field-list key, newly pressed in MenuInput::pressed: opens the field
+/// list beside the pause menu, or closes it (the application ties it to its input word).
+inline constexpr uint32_t MenuKeyFields = 0x100000;
 /// Game commands the menu issues (the application ties them to its command numbers).
 inline constexpr uint32_t MenuCommandContinue = 40005;
 inline constexpr uint32_t MenuCommandExit = 40004;
@@ -61,18 +76,19 @@ enum MenuAction : int32_t {
   MenuActionDisplayModes = 4,  ///< open the display-mode list as a child
   MenuActionDisplayMode = 5,   ///< one row per display mode; switch to the row's mode
   MenuActionClose = 6,         ///< close the window (its close box)
+  MenuActionField = 7,         ///< one row per field of MenuFields; play on the row's field
 };
 
 /// Layout of a window, in overlay units.
 inline constexpr int32_t MenuRowHeight = 24;    ///< height of the title and of each row
 inline constexpr int32_t MenuCharAdvance = 14;  ///< advance of menu text
 inline constexpr int32_t MenuScrollRows = 6;    ///< rows shown by a scrolling window
-/// Most characters of a formatted display-mode row.
+/// Most characters of a formatted display-mode row (a field name is cut to fit).
 inline constexpr int32_t MenuRowTextCapacity = 32;
 
 /// One entry of a definition.
 struct MenuItem {
-  const char* text;  ///< none for a display-mode item, whose rows are formatted
+  const char* text;  ///< none for a display-mode or field item, whose rows are formatted
   int32_t action;    ///< MenuAction
 };
 
@@ -112,6 +128,8 @@ extern MenuWindow MenuWindows[MenuWindowCapacity];
 extern const MenuDefinition PauseMenu;
 /// The display-mode list: one row per mode, a close box and a scroll bar.
 extern const MenuDefinition DisplayModeMenu;
+/// The field list: one row per field of MenuFields, a close box and a scroll bar.
+extern const MenuDefinition FieldMenu;
 
 /// Closes every window; 1.
 int32_t MenuSystemInit();
@@ -121,7 +139,7 @@ int32_t MenuSystemRelease();
 int32_t InGameMenuOpen();
 /// Closes the root menu and its children; 1.
 int32_t InGameMenuClose();
-/// One paused tick of the menu: hover, clicks, dragging; 1.
+/// One paused tick of the menu: hover, clicks, dragging, the field-list key; 1.
 int32_t InGameMenuTick(CD3DContext* context, const MenuInput& input, const MenuHost& host);
 /// Draws the open windows.
 void InGameMenuDraw(CD3DContext* context);
@@ -139,9 +157,10 @@ int32_t MenuClose(MenuWindow* window);
 MenuWindow* MenuAllocWindow();
 /// The item covering row, with the row's offset within it in sub; -1 when none.
 int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t row, int32_t* sub);
-/// The row's text (a display-mode row is formatted into a buffer shared by all rows, valid
-/// until the next one), its bounds when asked (empty height outside the visible rows), and
-/// in bit 0 of rowFlags whether it is the current mode; none when no item covers the row.
+/// The row's text (a display-mode or field row is formatted into a buffer shared by all rows,
+/// valid until the next one), its bounds when asked (empty height outside the visible rows),
+/// and in bit 0 of rowFlags whether it is the current mode or field; none when no item covers
+/// the row.
 const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t row,
                         Bounds2D* bounds, uint32_t* rowFlags);
 /// The bounds of the close box or the scroll track; for the thumb, narrows the track bounds

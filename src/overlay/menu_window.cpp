@@ -19,6 +19,13 @@ constexpr int32_t CloseBoxWidthPad = 20;
 
 int32_t ModeCountOf(CD3DContext* context) { return context ? context->ModeCount() : 0; }
 
+/// The rows an item covers: a row per display mode or field, else one.
+int32_t ItemSpan(CD3DContext* context, int32_t action) {
+  if (action == MenuActionDisplayMode) return ModeCountOf(context);
+  if (action == MenuActionField) return MenuFields.names ? MenuFields.count : 0;
+  return 1;
+}
+
 bool Contains(const Bounds2D& b, int32_t x, int32_t y) {
   return b.left <= x && x < b.right && b.top <= y && y < b.bottom;
 }
@@ -40,7 +47,7 @@ int32_t MenuRowToItem(CD3DContext* context, const MenuWindow& window, int32_t ro
   for (int32_t i = 0; i < window.rowCount; ++i) {
     int32_t action = window.items[i].action;
     if (action < 0) break;
-    int32_t span = action == MenuActionDisplayMode ? ModeCountOf(context) : 1;
+    int32_t span = ItemSpan(context, action);
     if (row >= i && row - i < span) {
       *sub = row - i;
       return i;
@@ -122,6 +129,10 @@ const char* MenuRowText(CD3DContext* context, const MenuWindow& window, int32_t 
       std::snprintf(RowTextBuffer, sizeof RowTextBuffer, "%dx%d:%d", int{mode->Width},
                     int{mode->Height}, int{mode->BitsPerPixel});
     }
+    text = RowTextBuffer;
+  } else if (window.items[i].action == MenuActionField) {
+    if (rowFlags && sub == MenuFields.current) *rowFlags |= 1u;
+    std::snprintf(RowTextBuffer, sizeof RowTextBuffer, "%s", MenuFields.names[sub]);
     text = RowTextBuffer;
   }
   if (bounds && text) {
@@ -283,6 +294,9 @@ int32_t MenuDoAction(CD3DContext* context, MenuWindow* window, int32_t action, i
       }
       break;
     }
+    case MenuActionField:
+      if (host.applyField && sub >= 0 && sub < MenuFields.count) host.applyField(sub);
+      break;
     case MenuActionClose:
       MenuClose(window);
       break;

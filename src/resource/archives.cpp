@@ -70,6 +70,20 @@ bool LoadArchives() {
   return true;
 }
 
+bool SwapFieldArchive(LoadedFile* file) {
+  DataFault why = {};
+  if (!CheckContainer(LoadedExtent(*file), &why)) {
+    char path[DataPathCapacity];
+    if (!ArchivePath(FieldArchiveIndex, path)) path[0] = 0;
+    NoteFailure("%s is damaged: %s", path, why.text);
+    return false;
+  }
+  const LoadedFile kept = Archives[FieldArchiveIndex];
+  Archives[FieldArchiveIndex] = *file;
+  *file = kept;
+  return true;
+}
+
 bool UnloadArchives() {
   for (int i = 0; i < ArchiveCount; ++i) FreeLoadedFile(&Archives[i]);
   return true;

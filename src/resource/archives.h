@@ -58,6 +58,11 @@ enum ResourceId : int32_t {
 /// one of whose offsets lies outside it, counts as failed.
 bool LoadArchives();
 
+/// Puts the field archive read into *file in place of the loaded one, which *file holds after
+/// (for the caller to free, or to swap back). An archive whose table does not fit, or one of
+/// whose offsets lies outside it, is refused: false with a failure note, nothing swapped.
+bool SwapFieldArchive(LoadedFile* file);
+
 /// Frees the three archives; always true, harmless when repeated.
 bool UnloadArchives();
 

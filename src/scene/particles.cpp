@@ -32,8 +32,7 @@ constexpr float ShrinkSlope = 0.0046296297f;
 bool ParticleSystemInit(CD3DContext* context) {
   // The live list starts empty: its records are free again (a started game, started again,
   // has all 32 to emit into).
-  Particles.head = nullptr;
-  for (Particle& record : Particles.pool) record.state = 0;
+  ParticleSystemClear();
   Particles.nearDepth = 1.0f;
   Particles.farDepth = 100.0f;
   Particles.texture = context->CreateTexture(GetResource(ResParticleTexture), ParticleTextureFlags);
@@ -46,6 +45,11 @@ int32_t ParticleSystemRelease(CD3DContext* context) {
     Particles.texture = nullptr;
   }
   return 1;
+}
+
+void ParticleSystemClear() {
+  for (Particle& record : Particles.pool) record.state = 0;
+  Particles.head = nullptr;
 }
 
 Particle* EmitParticle(const Vec3* position, const Vec3* velocity, uint16_t preset) {

@@ -82,6 +82,8 @@ extern ParticleSystem Particles;
 bool ParticleSystemInit(CD3DContext* context);
 /// Releases the texture's surfaces (the live list stays); 1. Harmless when repeated.
 int32_t ParticleSystemRelease(CD3DContext* context);
+/// Frees every particle: none is alive after.
+void ParticleSystemClear();
 /// Starts a particle of a preset at position (velocity none: at rest); none when all 32 are
 /// alive or the preset does not exist.
 Particle* EmitParticle(const Vec3* position, const Vec3* velocity, uint16_t preset);

@@ -118,9 +118,17 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
   EXPECT_EQ(again.volume, 0);
   EXPECT_TRUE(again.muted);
   EXPECT_FALSE(back.maximised);
+  EXPECT_EQ(back.field, "");
+  // The field line keeps a shipped field's name; the octagon, the default, needs none.
+  s.field = "pillars";
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &back, &error)) << error;
+  EXPECT_EQ(back.field, "pillars");
+  EXPECT_NE(FormatSettings(s).find("\nfield pillars\n"), std::string::npos);
+  s.field = "octagon";
+  EXPECT_EQ(FormatSettings(s).find("field"), std::string::npos);
 
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } damaged[] = {
       {"window 1 2 640\n", "line 1: 'window 1 2 640' is not a setting"},
@@ -133,6 +141,11 @@ TEST(Settings, TextRoundTripsAndDamageIsNamed) {
       {"overlays-hidden 1\n", "line 1: 'overlays-hidden 1' is not a setting"},
       {"muted yes\n", "line 1: 'muted yes' is not a setting"},
       {"maximised 1\n", "line 1: 'maximised 1' is not a setting"},
+      {"field\n", "line 1: 'field' is not a setting"},
+      {"field a b\n", "line 1: 'field a b' is not a setting"},
+      {"field ../x\n", "line 1: 'field ../x' is not a setting"},
+      {"field " + std::string(49, 'f') + "\n",
+       "line 1: 'field ffffffffffffffffffffffffffffffffff...' is not a setting"},
   };
   for (const auto& d : damaged) {
     EXPECT_FALSE(ParseSettings(d.text, &back, &error)) << d.text;

@@ -548,6 +548,34 @@ def settings_text(s):
         return f.read()
 
 
+FIELD_LIST_RECT = (282, 8, 460, 130)  # beside the pause menu
+PILLARS_ROW = (310, 92)  # the list's third row
+FIELD_RECT = (0, 200, 640, 480)  # the field below the menus
+
+
+def case_field_list(s):
+    g = s.game()
+    g.move(320, 240)
+    octagon = g.steady("the octagon", FIELD_RECT)
+    before = g.shot()
+    g.key("F5")
+    g.wait_picture("the Field list beside the pause menu", FIELD_LIST_RECT, before)
+    g.click(*at(g, PILLARS_ROW))
+    g.wait_picture("the pillars field", FIELD_RECT, octagon)
+    listed = g.shot()
+    g.key("F5")  # closes the list; the pause menu stays
+    g.wait_picture("the Field list to close", FIELD_LIST_RECT, listed)
+    g.click(*at(g, END_GAME))
+    check(g.wait_exit() == 0, "End game ends with status 0")
+    text = settings_text(s)
+    check("\nfield pillars\n" in text, "the settings keep the field: " + text)
+    again = s.game()
+    again.move(320, 240)
+    shown = again.steady("the remembered field", FIELD_RECT)
+    check(changed(shown, octagon, FIELD_RECT) >= 20, "the game starts on the remembered field")
+    end_game(again)
+
+
 def case_full_screen_keeps_the_size(s):
     g = s.game()
     g.xdo("windowsize", g.wid, "800", "600")
@@ -813,6 +841,7 @@ CASES = {
     "menu_by_keys": (case_menu_by_keys, False),
     "full_screen_keys": (case_full_screen_keys, True),
     "focus_rule": (case_focus_rule, False),
+    "field_list": (case_field_list, False),
 }
 
 

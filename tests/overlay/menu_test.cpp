@@ -1,5 +1,5 @@
-// The pause menu and its display-mode list: layout, hover, picks through the host, the close
-// box, the scroll thumb, the blink and what a window draws.
+// The pause menu, its display-mode list and the field list: layout, hover, picks through the
+// host, the close box, the scroll thumb, the blink and what a window draws.
 #include "overlay/menu.h"
 
 #include <array>
@@ -20,7 +20,9 @@ bool RecordMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t kin
   AppliedModes.push_back({width, height, bitsPerPixel, kind});
   return true;
 }
-constexpr MenuHost Host = {RecordCommand, RecordMode};
+std::vector<int32_t> PickedFields;
+void RecordField(int32_t index) { PickedFields.push_back(index); }
+constexpr MenuHost Host = {RecordCommand, RecordMode, RecordField};
 
 /// The glyphs a text drawn with the menu's spacing gives at (x, y).
 std::vector<DrawnGlyph> MenuText(int32_t x, int32_t y, const char* text, uint32_t colour) {
@@ -39,6 +41,8 @@ class MenuTest : public OverlayTest {
     MenuSystemInit();
     Commands.clear();
     AppliedModes.clear();
+    PickedFields.clear();
+    MenuFields = MenuFieldList{nullptr, 0, -1};
   }
   void TearDown() override {
     MenuSystemRelease();
@@ -509,6 +513,65 @@ TEST_F(MenuTest, MouseAndKeysMix) {
   EXPECT_EQ(Root().hot, 0);
   Tick(x, y + 1, true);  // a click picks the row under the cursor, not the key row
   EXPECT_EQ(Commands, std::vector<uint32_t>{MenuCommandExit});
+}
+
+TEST_F(MenuTest, TheFieldKeyOpensTheFieldListBesideThePauseMenu) {
+  Start();
+  const char* const names[] = {
+      "octagon", "halfpipe", "pillars", "terraces", "a-field-name-longer-than-a-row-holds",
+      "mine",    "seventh"};
+  MenuFields = MenuFieldList{names, 7, 2};
+  OpenList();
+  // The key opens the field list in place of the display-mode list, the pause menu as it was.
+  Keys(MenuKeyFields);
+  ASSERT_EQ(Chain().size(), 2u);
+  int32_t open = 0;
+  for (const MenuWindow& w : MenuWindows) open += (w.windowFlags & MenuWindowOpen) ? 1 : 0;
+  EXPECT_EQ(open, 2);
+  const MenuWindow& list = *Chain()[1];
+  EXPECT_EQ(list.definition, &FieldMenu);
+  EXPECT_EQ(Root().rowCount, 3);
+  EXPECT_EQ(Root().width, 210);
+  EXPECT_EQ(list.x, 32 + 210 + 40);
+  EXPECT_EQ(list.y, 8);
+  EXPECT_EQ(list.rowCount, 7);
+  EXPECT_EQ(list.visibleRows, 6);
+  EXPECT_EQ(list.windowFlags, MenuWindowOpen | MenuCloseBox | MenuScrollBar);
+  uint32_t flags = 0;
+  EXPECT_STREQ(MenuRowText(context.get(), list, 2, nullptr, &flags), "pillars");
+  EXPECT_EQ(flags, 1u);  // the field played on
+  EXPECT_STREQ(MenuRowText(context.get(), list, 0, nullptr, &flags), "octagon");
+  EXPECT_EQ(flags, 0u);
+  // A name longer than a row holds is cut to fit.
+  EXPECT_EQ(std::strlen(MenuRowText(context.get(), list, 4, nullptr, nullptr)),
+            static_cast<size_t>(MenuRowTextCapacity - 1));
+
+  // A pick goes through the host and the list stays open; the key closes it again.
+  ClickRow(list, 3);
+  EXPECT_EQ(PickedFields, std::vector<int32_t>{3});
+  EXPECT_EQ(Chain().size(), 2u);
+  ASSERT_EQ(&list, &MenuWindows[1]);
+  MenuDoAction(context.get(), &MenuWindows[1], MenuActionField, 99, Host);
+  EXPECT_EQ(PickedFields.size(), 1u);  // a row past the list picks nothing
+  Keys(MenuKeyFields);
+  EXPECT_EQ(Chain().size(), 1u);
+  // The keys work it as the display-mode list: down from the hot row, a page down scrolls it,
+  // a pick goes through the host, and Escape's key closes the list only.
+  Keys(MenuKeyFields);
+  ASSERT_EQ(Chain().size(), 2u);
+  Keys(MenuKeyDown);
+  EXPECT_EQ(list.hot, 0);
+  Keys(MenuKeyPageDown);
+  EXPECT_EQ(list.hot, 6);
+  EXPECT_EQ(list.scroll, 1);
+  Keys(MenuKeyPick);
+  EXPECT_EQ(PickedFields, (std::vector<int32_t>{3, 6}));
+  Keys(MenuKeyBack);
+  EXPECT_EQ(Chain().size(), 1u);
+  // Without the menu open (the game running) the key does nothing here.
+  InGameMenuClose();
+  Keys(MenuKeyFields);
+  EXPECT_TRUE(Chain().empty());
 }
 
 }  // namespace

@@ -95,17 +95,23 @@ int main(int argc, char** argv) {
     return Fail(1, DataNotFoundLine(looked));
   }
   SetDataFolder(folder.c_str());
-  // The field: --field's, or the script's own, checked against the script's field line.
+  // The field: --field's, or the script's own, checked against the script's field line, and
+  // the fields its switch events name.
   {
     FieldChoice given, field;
     const bool haveGiven = !options.field.empty();
+    std::string note;
     if ((haveGiven && !ChooseField(options.field, &given, &error)) ||
-        !FieldForScript(ScriptField(events), haveGiven ? &given : nullptr, &field, &error)) {
+        !StartingField(haveGiven ? &given : nullptr, events, "", &field, &error, &note)) {
       closeTrace();
       RemoveCompiledFields();
       return Fail(1, error);
     }
     UseField(field);
+    // A recording (a script with a desktop line) changes field at its own switch events only.
+    bool recording = false;
+    for (const ScriptEvent& e : events) recording = recording || e.kind == ScriptKind::Desktop;
+    SetFieldPicksSwitch(!recording);
   }
   struct RemoveAtExit {
     ~RemoveAtExit() { RemoveCompiledFields(); }

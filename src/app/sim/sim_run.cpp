@@ -1,6 +1,9 @@
 // The runner's game: start-up and one tick of a scripted run on the headless backend.
 #include "app/sim/sim_run.h"
 
+#include <cstdio>
+
+#include "app/fields.h"
 #include "app/main_loop.h"
 #include "app/replay.h"
 #include "app/statics.h"
@@ -82,6 +85,9 @@ bool SimRunTick(const std::vector<ScriptEvent>& events, size_t* next, int64_t ti
   for (; open && !ended && *next < events.size() && events[*next].tick == tick; ++*next) {
     if (events[*next].kind == ScriptKind::End) ended = true;
     if (events[*next].kind == ScriptKind::Message) open = Deliver(events[*next]);
+    std::string error;
+    if (events[*next].kind == ScriptKind::FieldSwitch && !PlayFieldSwitch(events[*next], &error))
+      std::fprintf(stderr, "kulo01-sim: %s\n", error.c_str());
   }
   if (ended || !open || AppRunTick() < 0) return false;
   GetSoundSystem()->Update();

@@ -98,6 +98,9 @@ bool ParseHeader(const std::vector<std::string>& f, const HeaderName& header, Sc
   return true;
 }
 
+bool ParseFieldLine(const std::vector<std::string>& f, size_t first, ScriptEvent* event,
+                    std::string* why);
+
 /// Parses the fields of one event line into event; false with the reason in *why.
 bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::string* why) {
   int64_t tick = 0;
@@ -171,6 +174,10 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
     m.kind = MessageKind::Size;
     m.sizeKind = SizeRestored;
     used = 4;
+  } else if (name == "field") {
+    if (!ParseFieldLine(f, 1, event, why)) return false;
+    event->kind = ScriptKind::FieldSwitch;
+    used = 4;
   } else if (name == "close") {
     m.kind = MessageKind::Close;
   } else if (name == "end") {
@@ -192,38 +199,42 @@ bool ParseEvent(const std::vector<std::string>& f, ScriptEvent* event, std::stri
   return true;
 }
 
-/// "field NAME HASH": a name of at most ScriptFieldNameCapacity bytes and 16 hex digits.
-bool ParseFieldLine(const std::vector<std::string>& f, ScriptEvent* event, std::string* why) {
-  if (f.size() != 3) {
+/// "field NAME HASH" from f[first] on (the header's line, or a switch event after its tick): a
+/// name of at most ScriptFieldNameCapacity bytes and 16 hex digits.
+bool ParseFieldLine(const std::vector<std::string>& f, size_t first, ScriptEvent* event,
+                    std::string* why) {
+  if (f.size() != first + 3) {
     *why = "'field' needs a name and a hash";
     return false;
   }
-  if (f[1].size() > ScriptFieldNameCapacity) {
-    *why = "the field name " + Quoted(f[1]) + " is longer than " +
+  const std::string& name = f[first + 1];
+  const std::string& digits = f[first + 2];
+  if (name.size() > ScriptFieldNameCapacity) {
+    *why = "the field name " + Quoted(name) + " is longer than " +
            std::to_string(ScriptFieldNameCapacity) + " bytes";
     return false;
   }
   uint64_t hash = 0;
-  bool hex = f[2].size() == 16;
-  for (char c : f[2]) {
+  bool hex = digits.size() == 16;
+  for (char c : digits) {
     const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (d < 0) hex = false;
     hash = hash << 4 | static_cast<uint64_t>(d < 0 ? 0 : d);
   }
   if (!hex) {
-    *why = "bad field hash " + Quoted(f[2]) + " (16 hexadecimal digits)";
+    *why = "bad field hash " + Quoted(digits) + " (16 hexadecimal digits)";
     return false;
   }
   event->kind = ScriptKind::Field;
   event->fieldHash = hash;
-  std::memcpy(event->fieldName, f[1].data(), f[1].size());
-  event->fieldName[f[1].size()] = 0;
+  std::memcpy(event->fieldName, name.data(), name.size());
+  event->fieldName[name.size()] = 0;
   return true;
 }
 
 /// Parses one line's fields, a header line or an event; false with the reason in *why.
 bool ParseLine(const std::vector<std::string>& fields, ScriptEvent* event, std::string* why) {
-  if (fields[0] == "field") return ParseFieldLine(fields, event, why);
+  if (fields[0] == "field") return ParseFieldLine(fields, 0, event, why);
   for (const HeaderName& header : Headers)
     if (fields[0] == header.name) return ParseHeader(fields, header, event, why);
   return ParseEvent(fields, event, why);
@@ -334,7 +345,7 @@ void EndRecordingAtItsLastEvent(std::vector<ScriptEvent>* events) {
   for (const ScriptEvent& e : *events) {
     if (e.kind == ScriptKind::End) return;
     if (e.kind == ScriptKind::Desktop) recording = true;
-    if (e.kind == ScriptKind::Message) last = e.tick;
+    if (e.kind == ScriptKind::Message || e.kind == ScriptKind::FieldSwitch) last = e.tick;
   }
   if (!recording) return;
   ScriptEvent end = {};
@@ -347,6 +358,14 @@ const ScriptEvent* ScriptField(const std::vector<ScriptEvent>& events) {
   for (const ScriptEvent& e : events)
     if (e.kind == ScriptKind::Field) return &e;
   return nullptr;
+}
+
+int32_t FormatFieldSwitch(int64_t tick, const char* name, uint64_t hash, char* out,
+                          int32_t capacity) {
+  const int n =
+      std::snprintf(out, static_cast<size_t>(capacity), "%lld field %s %016llx\n",
+                    static_cast<long long>(tick), name, static_cast<unsigned long long>(hash));
+  return n > 0 && n < capacity ? n : 0;
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error,

@@ -23,12 +23,13 @@ inline constexpr int32_t ScriptTickEventCapacity = 10000;
 
 /// What a script line says.
 enum class ScriptKind : uint8_t {
-  Message,  ///< an event: a window message for its tick
-  End,      ///< the recorded game ended before this tick; nothing follows
-  Desktop,  ///< header: the desktop size (width, height)
-  Mode,     ///< header: one display mode the display lists (width, height, bits), in order
-  Client,   ///< header: the window's client size right after start-up (width, height)
-  Field,    ///< header: the field played on (its name and the hash of its archive)
+  Message,      ///< an event: a window message for its tick
+  End,          ///< the recorded game ended before this tick; nothing follows
+  Desktop,      ///< header: the desktop size (width, height)
+  Mode,         ///< header: one display mode the display lists (width, height, bits), in order
+  Client,       ///< header: the window's client size right after start-up (width, height)
+  Field,        ///< header: the field played on (its name and the hash of its archive)
+  FieldSwitch,  ///< an event: the game switched to the field named (its name and hash)
 };
 
 /// Longest field name a field line holds.
@@ -41,12 +42,18 @@ struct ScriptEvent {
   int32_t line;                                      ///< line of the script, from 1
   ScriptKind kind = ScriptKind::Message;             ///< what the line says
   int32_t width = 0, height = 0, bits = 0;           ///< header lines' values
-  uint64_t fieldHash = 0;                            ///< the field line's hash
-  char fieldName[ScriptFieldNameCapacity + 1] = {};  ///< the field line's name
+  uint64_t fieldHash = 0;                            ///< a field or field-switch line's hash
+  char fieldName[ScriptFieldNameCapacity + 1] = {};  ///< a field or field-switch line's name
 };
 
 /// The field line of a script's header, if it has one (none otherwise).
 const ScriptEvent* ScriptField(const std::vector<ScriptEvent>& events);
+
+/// Writes the event line of a switch to the field name (with the hash of its archive) on tick
+/// into out, at most capacity bytes with the terminating zero; its length, 0 when it does not
+/// fit.
+int32_t FormatFieldSwitch(int64_t tick, const char* name, uint64_t hash, char* out,
+                          int32_t capacity);
 
 /// Most display modes a script lists.
 inline constexpr int32_t ScriptModeCapacity = 64;

@@ -80,6 +80,7 @@ KeyCode TranslateKey(const char* key) {
               {"Home", KeyCode::Home},
               {"End", KeyCode::End},
               {"F3", KeyCode::F3},
+              {"F5", KeyCode::F5},
               {"-", KeyCode::OemMinus},
               {"+", KeyCode::OemPlus},
               {"=", KeyCode::OemPlus},

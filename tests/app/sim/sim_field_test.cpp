@@ -1,5 +1,6 @@
 // Choosing the field in kulo01-sim: shipped names, archives and scenes compiled on the spot,
-// and the field line of a recording's header, which picks the field and refuses another.
+// the field line of a recording's header, which picks the field and refuses another, and the
+// Field list of the running game with the switch events that replay its picks.
 #include <cstdio>
 
 #include "resource/archives.h"
@@ -100,6 +101,81 @@ TEST_F(SimFieldTest, ARecordingsFieldLinePicksItsFieldAndRefusesAnother) {
   const RunResult twice = Run("", line + line);
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.err.find("script line 2: a second 'field' line"), std::string::npos);
+}
+
+/// A ball fired, the camera orbited, then F5 (pausing) opens the Field list, and "pillars", its
+/// third row, is picked at tick 35 (PICK stands for the pick's lines); F2 continues and another
+/// ball is fired on the new field.
+std::string FieldListScript(const std::string& pick) {
+  return "0 move 320 100\n2 ldown\n3 lup\n5 keydown LEFT\n15 keyup LEFT\n30 keydown F5\n"
+         "31 keyup F5\n33 move 320 92\n" +
+         pick + "40 keydown F2\n41 keyup F2\n50 move 320 100\n52 ldown\n53 lup\n";
+}
+
+/// The value of "key": in a trace line, up to the next "\"", as written.
+std::string Value(const std::string& line, const std::string& key) {
+  const size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size() + 3;
+  return line.substr(from, line.find(",\"", from) - from);
+}
+
+TEST_F(SimFieldTest, TheFieldListSwitchesTheFieldKeepingTheCamera) {
+  const auto run = [&](const std::string& script) {
+    WriteFile(dir + "/list.txt", script);
+    return RunSim({"--data", KULO01_TEST_DATA_DIR, "--script", dir + "/list.txt", "--ticks", "90"},
+                  dir);
+  };
+  const RunResult picked = run(FieldListScript("35 ldown\n36 lup\n"));
+  ASSERT_EQ(picked.status, 0) << picked.err;
+  const std::vector<std::string> lines = Lines(picked.out);
+  ASSERT_EQ(lines.size(), 90u);
+  // The pause menu as ever, and the Field list beside it: four fields, the octagon current.
+  EXPECT_NE(lines[30].find("\"menu\":[{\"x\":32,\"y\":8,\"width\":210,\"height\":96,\"rows\":3,"
+                           "\"visible\":3,\"hot\":0,\"scroll\":0},{\"x\":282,\"y\":8,\"width\":174,"
+                           "\"height\":120,\"rows\":4,\"visible\":4,"),
+            std::string::npos)
+      << lines[30];
+  EXPECT_NE(lines[34].find("\"hot\":2,"), std::string::npos) << lines[34];
+  // Before the switch the ball flies; from the tick after the pick no ball or particle is left,
+  // the camera stays where the orbit left it and the list stays open.
+  EXPECT_NE(Value(lines[35], "balls"), "[]");
+  EXPECT_EQ(Value(lines[36], "balls"), "[]");
+  EXPECT_EQ(Value(lines[36], "particles"), "[]");
+  EXPECT_NE(Value(lines[36], "eye"), "[0,10,5]");
+  EXPECT_EQ(Value(lines[36], "eye"), Value(lines[35], "eye"));
+  EXPECT_NE(lines[36].find("\"rows\":4"), std::string::npos);
+
+  // The switch as a recording keeps it, without the pick, plays the same: and the ball fired
+  // after it meets pillars, not the octagon.
+  const std::string event = "36 " + FieldLine("pillars", Shipped("pillars"));
+  const RunResult replayed = run(FieldListScript(event));
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.out, picked.out);
+  const RunResult stayed = run(FieldListScript(""));
+  ASSERT_EQ(stayed.status, 0) << stayed.err;
+  EXPECT_NE(Value(Lines(stayed.out)[36], "balls"), "[]");
+  EXPECT_NE(Lines(stayed.out)[89], lines[89]);
+
+  // In a recording (it has a desktop line) only its switch events change the field.
+  const RunResult recording = run("desktop 1920 1080\n" + FieldListScript("35 ldown\n36 lup\n"));
+  ASSERT_EQ(recording.status, 0) << recording.err;
+  EXPECT_NE(Value(Lines(recording.out)[36], "balls"), "[]");
+
+  // A switch event whose field is missing or differs is refused before the run, in one line.
+  const RunResult other = run(FieldListScript("36 " + FieldLine("pillars", Shipped("terraces"))));
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(Lines(other.err).size(), 1u) << other.err;
+  EXPECT_NE(other.err.find("kulo01-sim: script line 9: the field 'pillars' is not the one the "
+                           "recording was played on"),
+            std::string::npos)
+      << other.err;
+  const RunResult gone = run(FieldListScript("36 field gone 0123456789abcdef\n"));
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find("script line 9: the recording was played on the field 'gone'"),
+            std::string::npos)
+      << gone.err;
+  EXPECT_EQ(run("1 field pillars\n").status, 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/fields.h"
 #include "app/game.h"
 #include "app/input.h"
 #include "app/keys.h"
@@ -177,6 +178,9 @@ class LoopRecordingTest : public SimTest {
       HeadlessSetDisplayModes(nullptr, 0);
     }
     ResetInput();
+    // The program starts on the octagon unless told otherwise; a game before may have switched.
+    UseField(FieldChoice{DefaultFieldName, "", true});
+    SetGivenField(nullptr);
     GetD3DContext()->~CD3DContext();
     new (GetD3DContext()) CD3DContext();
     SetBallRandomState(1);
@@ -335,6 +339,50 @@ TEST_F(LoopRecordingTest, TheGamesOwnReplayIgnoresLiveInputAndGivesTheSameTrace)
   EXPECT_TRUE(replayedInTheLoop == replayedBySim) << "see loop.jsonl and replayed.jsonl";
 }
 
+TEST_F(LoopRecordingTest, AGameThatChangesFieldReplaysToTheSameTrace) {
+  // A ball fired, F5 (pausing) opens the Field list and "pillars" is picked from it with the
+  // mouse, F2 continues, a ball is fired on pillars, and the game ends.
+  const std::vector<Input> input = {
+      {0.5, Make(MessageKind::MouseMove, 320, 100)},
+      {2.5, Make(MessageKind::LButtonDown, 320, 100)},
+      {3.5, Make(MessageKind::LButtonUp, 320, 100)},
+      {20.5, KeyMessage(MessageKind::KeyDown, KeyCode::F5)},
+      {21.5, KeyMessage(MessageKind::KeyUp, KeyCode::F5)},
+      {24.5, Make(MessageKind::MouseMove, 320, 92)},
+      {26.5, Make(MessageKind::LButtonDown, 320, 92)},
+      {27.5, Make(MessageKind::LButtonUp, 320, 92)},
+      {35.5, KeyMessage(MessageKind::KeyDown, KeyCode::F2)},
+      {36.5, KeyMessage(MessageKind::KeyUp, KeyCode::F2)},
+      {40.5, Make(MessageKind::MouseMove, 320, 100)},
+      {42.5, Make(MessageKind::LButtonDown, 320, 100)},
+      {43.5, Make(MessageKind::LButtonUp, 320, 100)},
+      {90.5, CommandMessage(CommandExit)},
+  };
+  bool same = false;
+  const std::string live = RecordAndReplay(input, "switch", &same);
+  EXPECT_TRUE(same) << "see switch.*.jsonl";
+  // The recording holds the switch as an event of its own, before the tick after the pick.
+  const std::vector<std::string> events = RecordedEvents(ReadFile(dir + "/switch.txt"));
+  std::vector<std::string> expected = ExpectedEvents(input);
+  const std::string bytes = ReadFile(KULO01_TEST_DATA_DIR "/fields/pillars.bin");
+  char line[64];
+  std::snprintf(
+      line, sizeof line, "field pillars %016llx",
+      static_cast<unsigned long long>(FieldHash(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                static_cast<int64_t>(bytes.size()))));
+  expected.insert(expected.begin() + 7, line);  // the button went up in a later batch
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(CurrentField().name, "pillars");  // the replay in the loop switched too
+  // The live game cleared the balls at the switch.
+  const std::vector<std::string> lines = Lines(live);
+  bool cleared = false;
+  for (size_t i = 1; i < lines.size(); ++i)
+    cleared = cleared || (lines[i - 1].find("\"balls\":[]") == std::string::npos &&
+                          lines[i].find("\"balls\":[]") != std::string::npos &&
+                          lines[i].find("\"rows\":4") != std::string::npos);
+  EXPECT_TRUE(cleared);
+}
+
 TEST_F(LoopRecordingTest, TheRecordingReachesItsFileWithinASecondAndWriteFailuresAreNamed) {
   const std::string recording = dir + "/game.txt";
   std::string error;
@@ -391,6 +439,9 @@ TEST_F(LoopRecordingTest, EveryInputTheWindowProcedureHandlesIsRecordedAndReplay
   for (uint32_t command :
        {40001u, 40002u, 40003u, 40005u, 40006u, 40007u, 0u, 65535u, 0x10000u | CommandStep})
     add(CommandMessage(command), 2.5);
+  // The resize comes between passes, and a pass may jump 2.6 ticks: far enough after the last
+  // command that the two keep their order whatever the passes before.
+  at += 3.0;
   input.push_back({at, {}, 800, 600});
   at += 2.0;
   add(Make(MessageKind::MouseMove, 700, 500));

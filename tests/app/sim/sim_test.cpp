@@ -70,7 +70,7 @@ TEST_F(SimTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
 TEST_F(SimTest, BadScriptLinesNameTheLine) {
   const std::string Keys =
       "UP DOWN LEFT RIGHT SHIFT CONTROL F1 F2 ESCAPE F12 RETURN SPACE PRIOR NEXT HOME END MENU F3 "
-      "F11 OEM_MINUS SUBTRACT OEM_PLUS ADD M";
+      "F11 OEM_MINUS SUBTRACT OEM_PLUS ADD M F5";
   const struct {
     std::string script;
     std::string message;
