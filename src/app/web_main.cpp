@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/fields.h"
 #include "app/main_loop.h"
 #include "app/recorder.h"
 #include "app/screenshot.h"
@@ -90,6 +91,18 @@ int main() {
     std::string note;
     Settings = LoadSettings(SettingsPath, &note);
     if (!note.empty()) PlatformDebugOutput(("settings: " + note + "\n").c_str());
+  }
+  // The field the settings remember (the octagon when they name none, or one that has gone).
+  {
+    FieldChoice field;
+    std::string note;
+    if (!StartingField(nullptr, {}, Settings.field, &field, &error, &note)) {
+      std::fprintf(stderr, "kulo01: %s\n", error.c_str());
+      WebShowEnd(error.c_str());
+      return 1;
+    }
+    if (!note.empty()) PlatformDebugOutput(("settings: " + note + "\n").c_str());
+    UseField(field);
   }
   AppSetIdleWait(false);                  // the browser waits between frames
   ScreenshotKeyHandler = TakeScreenshot;  // a download of the page

@@ -321,6 +321,12 @@ function changed(a, b, x0, y0, x1, y1) {
         `with the local storage ${what}, the game starts at its first-run size (the canvas ` +
         `${first.join(' x ')})`);
     }
+    // A remembered field is the one the game starts on.
+    const octagon = await pixels(again, await canvasShot(again, 'octagon'));
+    await canvasAfter(() => localStorage.setItem('kulo01.settings', 'field pillars\n'));
+    const pillars = await pixels(again, await canvasShot(again, 'pillars'));
+    const other = changed(octagon, pillars, 0, 32, octagon.width, octagon.height - 32);
+    check(other > 5000, `a remembered field is the one the game starts on (${other} pixels)`);
     await again.close();
   } finally {
     await browser.close();
