@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "platform/common/audio_rules.h"
+#include "platform/openal_shared/al_source.h"
 #include "platform/platform_audio.h"
 #include "platform/sdl/audio_loopback.h"
 #include "platform/sdl/sdl_internal.h"
@@ -214,11 +215,6 @@ void KeepTime() {
   }
 }
 
-ALenum AlFormat(const AudioFormat& f) {
-  if (f.channels == 1) return f.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-  return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
-}
-
 /// Gives OpenAL the block's samples (whole frames); the sources that play them are stopped and
 /// detached for the moment of the upload.
 bool Upload(SampleBlock* block) {
@@ -233,7 +229,7 @@ bool Upload(SampleBlock* block) {
   uint32_t frame = AudioFrameBytes(block->format);
   uint32_t size = block->size - block->size % frame;
   const void* data = size > 0 ? static_cast<const void*>(block->bytes) : silence;
-  alBufferData(block->alBuffer, AlFormat(block->format), data,
+  alBufferData(block->alBuffer, alshared::FormatOf(block->format), data,
                static_cast<ALsizei>(size > 0 ? size : frame),
                static_cast<ALsizei>(block->format.samplesPerSecond));
   bool ok = AlOk();
@@ -322,12 +318,6 @@ void ReleaseStatic(AudioBuffer* buffer) {
   GiveSource(buffer->source, buffer->samples ? buffer->samples->alBuffer : 0);
   ReleaseSamples(buffer->samples);
   *buffer = AudioBuffer{};
-}
-
-bool Playing(const AudioBuffer* buffer) {
-  ALint state = AL_STOPPED;
-  alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING;
 }
 
 }  // namespace
@@ -504,16 +494,7 @@ AudioBuffer* PlatformAudioDuplicate(AudioDevice* device, AudioBuffer* original) 
   buffer->samples = original->samples;
   if (!AddSource(buffer)) return nullptr;
   ++buffer->samples->users;
-  ALfloat gain = 1, pitch = 1, p[3] = {}, v[3] = {};
-  alGetSourcef(original->source, AL_GAIN, &gain);
-  alGetSourcef(original->source, AL_PITCH, &pitch);
-  alGetSourcefv(original->source, AL_POSITION, p);
-  alGetSourcefv(original->source, AL_VELOCITY, v);
-  alSourcef(buffer->source, AL_GAIN, gain);
-  alSourcef(buffer->source, AL_PITCH, pitch);
-  alSourcefv(buffer->source, AL_POSITION, p);
-  alSourcefv(buffer->source, AL_VELOCITY, v);
-  alGetError();
+  alshared::CopySettings(original->source, buffer->source);
   return buffer;
 }
 
@@ -539,97 +520,58 @@ bool PlatformAudioUnlock(AudioBuffer* buffer, void* bytes, uint32_t size) {
 
 bool PlatformAudioPlay(AudioBuffer* buffer) {
   if (!LiveStatic(buffer)) return false;
-  alGetError();
-  if (Playing(buffer)) return true;
-  alSourcePlay(buffer->source);
-  if (buffer->offset > 0)
-    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(buffer->offset));
-  buffer->offset = 0;
-  return AlOk();
+  return alshared::Play(buffer->source, &buffer->offset);
 }
 
 bool PlatformAudioStop(AudioBuffer* buffer) {
   if (!LiveStatic(buffer)) return false;
-  alGetError();
-  if (Playing(buffer)) {
-    ALint at = 0;
-    alGetSourcei(buffer->source, AL_BYTE_OFFSET, &at);
-    uint32_t frame = AudioFrameBytes(buffer->samples->format);
-    buffer->offset = at > 0 ? static_cast<uint32_t>(at) - static_cast<uint32_t>(at) % frame : 0;
-    alSourceStop(buffer->source);
-  }
-  return AlOk();
+  return alshared::Stop(buffer->source, &buffer->offset, buffer->samples->format);
 }
 
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
   if (!LiveStatic(buffer) || offset >= buffer->samples->size) return false;
-  uint32_t at = AudioFrameStart(offset, buffer->samples->format);
-  alGetError();
-  if (Playing(buffer)) {
-    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(at));
-  } else {
-    buffer->offset = at;
-  }
-  return AlOk();
+  return alshared::Seek(buffer->source, offset, &buffer->offset, buffer->samples->format);
 }
 
 bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
   if (!LiveStatic(buffer)) return false;
   alGetError();
-  ALint state = AL_STOPPED;
-  alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
+  const bool playing = alshared::Playing(buffer->source);
   if (!AlOk()) return false;
-  *status = state == AL_PLAYING ? AudioStatusPlaying : 0u;  // OpenAL never loses samples
+  *status = playing ? AudioStatusPlaying : 0u;  // OpenAL never loses samples
   return true;
 }
 
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   if (!LiveStatic(buffer)) return false;
-  volume = AudioClampVolume(volume);
-  float gain =
-      volume <= AudioVolumeMin ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
-  alGetError();
-  alSourcef(buffer->source, AL_GAIN, gain);
-  return AlOk();
+  return alshared::SetVolume(buffer->source, volume);
 }
 
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
   if (!LiveStatic(buffer)) return false;
-  uint32_t own = buffer->samples->format.samplesPerSecond;
-  frequency = AudioPlayingFrequency(frequency, own);
-  alGetError();
-  alSourcef(buffer->source, AL_PITCH, static_cast<float>(static_cast<double>(frequency) / own));
-  return AlOk();
+  return alshared::SetFrequency(buffer->source, frequency,
+                                buffer->samples->format.samplesPerSecond);
 }
 
 bool PlatformAudioSetPosition(AudioBuffer3D* controls, float x, float y, float z) {
   if (!controls || !controls->live || !LiveStatic(controls->owner)) return false;
-  alGetError();
-  alSource3f(controls->owner->source, AL_POSITION, x, y, -z);
-  return AlOk();
+  return alshared::SetVector(controls->owner->source, AL_POSITION, x, y, z);
 }
 
 bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z) {
   if (!controls || !controls->live || !LiveStatic(controls->owner)) return false;
-  alGetError();
-  alSource3f(controls->owner->source, AL_VELOCITY, x, y, -z);
-  return AlOk();
+  return alshared::SetVector(controls->owner->source, AL_VELOCITY, x, y, z);
 }
 
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   if (listener != &Listener || !Listener.live || !Device.context) return false;
-  alGetError();
-  alListener3f(AL_POSITION, x, y, -z);
-  return AlOk();
+  return alshared::SetListenerPosition(x, y, z);
 }
 
 bool PlatformAudioSetListenerOrientation(AudioListener* listener, float frontX, float frontY,
                                          float frontZ, float topX, float topY, float topZ) {
   if (listener != &Listener || !Listener.live || !Device.context) return false;
-  const ALfloat orientation[6] = {frontX, frontY, -frontZ, topX, topY, -topZ};
-  alGetError();
-  alListenerfv(AL_ORIENTATION, orientation);
-  return AlOk();
+  return alshared::SetListenerOrientation(frontX, frontY, frontZ, topX, topY, topZ);
 }
 
 void PlatformAudioRelease3D(AudioBuffer3D* controls) {

@@ -8,6 +8,7 @@
 
 #include "platform/common/device_defaults.h"
 #include "platform/common/device_rules.h"
+#include "platform/gl_shared/gl_states.h"
 #include "platform/sdl/device_internal.h"
 #include "platform/sdl/vertex_store.h"
 
@@ -246,14 +247,8 @@ void Release3D(Platform3D* object) {
 bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
                       void* context) {
   if (!object || !callback || deviceType < 1 || deviceType > DeviceTypeCount) return false;
-  // Every device type renders with the same GL depth-stencil buffer: 24 depth, 8 stencil.
-  PixelFormat f = {};
-  f.size = PixelFormatSize;
-  f.flags = PfZBuffer | PfStencilBuffer;
-  f.bitCount = 32;
-  f.redMask = 8;             // stencil bit depth
-  f.greenMask = 0xFFFFFF00;  // depth bits
-  f.blueMask = 0xFF;         // stencil bits
+  // Every device type renders with the same depth-stencil buffer.
+  const PixelFormat f = glshared::DepthStencilFormat();
   callback(&f, context);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/gl_shared/texture_pixels.h"
 #include "platform/platform_display.h"
 #include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
@@ -181,22 +182,7 @@ bool SizeAllowed(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width <= most && height <= most;
 }
 
-int32_t TextureBytesPerPixel(const PixelFormat& f) {
-  if (f.flags & PfPaletteIndexed8) return 1;
-  if (f.flags & PfPaletteIndexedAny) return 0;  // below a byte: not offered
-  if (f.bitCount == 16) return 2;
-  if (f.bitCount == 32) return 4;
-  return 0;
-}
-
-uint8_t Expand(uint32_t pixel, uint32_t mask, uint8_t none) {
-  if (mask == 0) return none;
-  int shift = __builtin_ctz(mask);
-  uint32_t max = mask >> shift;
-  uint32_t v = (pixel & mask) >> shift;
-  if (max == 0xFF) return static_cast<uint8_t>(v);
-  return static_cast<uint8_t>((v * 255u + max / 2) / max);
-}
+using glshared::TextureBytesPerPixel;
 
 /// Presents source into the client rectangle (dx0, dy0)-(dx1, dy1) of the window.
 bool PresentToWindow(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
@@ -322,32 +308,8 @@ void SdlBindTexture(PlatformSurface* t) {
   }
   static std::vector<uint8_t> rgba;  // grows to the largest texture; uploads are not per frame
   rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  int32_t bytes = TextureBytesPerPixel(f);
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* row = t->pixels + static_cast<size_t>(y) * static_cast<size_t>(t->pitch);
-    uint8_t* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    for (int32_t x = 0; x < w; ++x, out += 4) {
-      if (bytes == 1) {
-        if (t->palette) {
-          std::memcpy(out, t->palette->entries + 4 * row[x], 4);
-        } else {
-          out[0] = out[1] = out[2] = 0;
-          out[3] = 255;
-        }
-        continue;
-      }
-      uint32_t p = 0;
-      if (bytes == 2) {
-        p = static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
-      } else {
-        std::memcpy(&p, row + 4 * x, 4);
-      }
-      out[0] = Expand(p, f.redMask, 0);
-      out[1] = Expand(p, f.greenMask, 0);
-      out[2] = Expand(p, f.blueMask, 0);
-      out[3] = (f.flags & PfAlphaPixels) ? Expand(p, f.alphaMask, 255) : 255;
-    }
-  }
+  glshared::ExpandToRgba(t->pixels, t->pitch, w, h, f, t->palette ? t->palette->entries : nullptr,
+                         rgba.data());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   t->uploaded = true;

@@ -12,96 +12,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gl_shared/gl_states.h"
 #include "platform/sdl/device_internal.h"
 
 namespace gl {
 
 namespace {
 
-/// A pixel centre lies on integer coordinates; GL's lie half a pixel further. The shift is a
-/// little short of half a pixel, so that an edge on an integer coordinate takes the pixels
-/// to its right and below it (top-left rule) without depending on GL's tie rule.
-constexpr double CentreShift = 0.5 - 1.0 / 64.0;
-
-void Multiply(const float* a, const float* b, float* out) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      double sum = 0;
-      for (int k = 0; k < 4; ++k) sum += static_cast<double>(a[4 * i + k]) * b[4 * k + j];
-      out[4 * i + j] = static_cast<float>(sum);
-    }
-}
-
-GLenum CompareOf(uint32_t f) {
-  switch (f) {
-    case CmpNever:
-      return GL_NEVER;
-    case CmpLess:
-      return GL_LESS;
-    case CmpEqual:
-      return GL_EQUAL;
-    case CmpLessEqual:
-      return GL_LEQUAL;
-    case CmpGreater:
-      return GL_GREATER;
-    case CmpNotEqual:
-      return GL_NOTEQUAL;
-    case CmpGreaterEqual:
-      return GL_GEQUAL;
-    default:
-      return GL_ALWAYS;
-  }
-}
-
-GLenum StencilOpOf(uint32_t op) {
-  switch (op) {
-    case StencilOpZero:
-      return GL_ZERO;
-    case StencilOpReplace:
-      return GL_REPLACE;
-    case StencilOpIncrSat:
-      return GL_INCR;
-    case StencilOpDecrSat:
-      return GL_DECR;
-    case StencilOpInvert:
-      return GL_INVERT;
-    case StencilOpIncr:
-      return GL_INCR_WRAP;
-    case StencilOpDecr:
-      return GL_DECR_WRAP;
-    default:
-      return GL_KEEP;
-  }
-}
-
-GLenum BlendOf(uint32_t b) {
-  switch (b) {
-    case BlendZero:
-      return GL_ZERO;
-    case BlendOne:
-      return GL_ONE;
-    case BlendSrcColor:
-      return GL_SRC_COLOR;
-    case BlendInvSrcColor:
-      return GL_ONE_MINUS_SRC_COLOR;
-    case BlendSrcAlpha:
-      return GL_SRC_ALPHA;
-    case BlendInvSrcAlpha:
-      return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendDestAlpha:
-      return GL_DST_ALPHA;
-    case BlendInvDestAlpha:
-      return GL_ONE_MINUS_DST_ALPHA;
-    case BlendDestColor:
-      return GL_DST_COLOR;
-    case BlendInvDestColor:
-      return GL_ONE_MINUS_DST_COLOR;
-    case BlendSrcAlphaSat:
-      return GL_SRC_ALPHA_SATURATE;
-    default:
-      return GL_ONE;
-  }
-}
+using glshared::BlendOf;
+using glshared::CentreShift;
+using glshared::CompareOf;
+using glshared::Multiply;
+using glshared::StencilOpOf;
 
 GLint AddressOf(uint32_t a) {
   switch (a) {
@@ -267,24 +189,7 @@ void ApplyLight(PlatformDevice* d) {
 
 }  // namespace
 
-GLenum PrimitiveOf(uint32_t p) {
-  switch (p) {
-    case PrimitivePointList:
-      return GL_POINTS;
-    case PrimitiveLineList:
-      return GL_LINES;
-    case PrimitiveLineStrip:
-      return GL_LINE_STRIP;
-    case PrimitiveTriangleList:
-      return GL_TRIANGLES;
-    case PrimitiveTriangleStrip:
-      return GL_TRIANGLE_STRIP;
-    case PrimitiveTriangleFan:
-      return GL_TRIANGLE_FAN;
-    default:
-      return GL_NONE;
-  }
-}
+GLenum PrimitiveOf(uint32_t p) { return glshared::PrimitiveOf(p); }
 
 int32_t ApplyLighting(PlatformDevice* d, const VertexLayout& layout, bool screen) {
   bool lighting = d->rs[RsLighting] && !screen;

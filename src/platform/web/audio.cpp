@@ -11,6 +11,7 @@
 
 #include "platform/common/audio_rules.h"
 #include "platform/common/audio_silent.h"
+#include "platform/openal_shared/al_source.h"
 #include "platform/platform_audio.h"
 
 struct AudioDevice {
@@ -73,11 +74,6 @@ AudioBuffer* NewBuffer() {
   return nullptr;
 }
 
-ALenum AlFormat(const AudioFormat& f) {
-  if (f.channels == 1) return f.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-  return f.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
-}
-
 /// Gives OpenAL the block's samples (whole frames); its sources are stopped and detached for
 /// the moment of the upload.
 bool Upload(SampleBlock* block) {
@@ -89,7 +85,7 @@ bool Upload(SampleBlock* block) {
   static const uint8_t silence[4] = {};
   const uint32_t frame = AudioFrameBytes(block->format);
   const uint32_t size = block->size - block->size % frame;
-  alBufferData(block->alBuffer, AlFormat(block->format),
+  alBufferData(block->alBuffer, alshared::FormatOf(block->format),
                size > 0 ? static_cast<const void*>(block->bytes) : silence,
                static_cast<ALsizei>(size > 0 ? size : frame),
                static_cast<ALsizei>(block->format.samplesPerSecond));
@@ -134,12 +130,6 @@ void Release(AudioBuffer* b) {
   ReleaseSamples(b->samples);
   SilentRelease(&b->silent);
   *b = AudioBuffer{};
-}
-
-bool Playing(const AudioBuffer* b) {
-  ALint state = AL_STOPPED;
-  alGetSourcei(b->source, AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING;
 }
 
 }  // namespace
@@ -262,16 +252,7 @@ AudioBuffer* PlatformAudioDuplicate(AudioDevice* device, AudioBuffer* original) 
     Release(b);
     return nullptr;
   }
-  ALfloat gain = 1, pitch = 1, p[3] = {}, v[3] = {};
-  alGetSourcef(original->source, AL_GAIN, &gain);
-  alGetSourcef(original->source, AL_PITCH, &pitch);
-  alGetSourcefv(original->source, AL_POSITION, p);
-  alGetSourcefv(original->source, AL_VELOCITY, v);
-  alSourcef(b->source, AL_GAIN, gain);
-  alSourcef(b->source, AL_PITCH, pitch);
-  alSourcefv(b->source, AL_POSITION, p);
-  alSourcefv(b->source, AL_VELOCITY, v);
-  alGetError();
+  alshared::CopySettings(original->source, b->source);
   return b;
 }
 
@@ -299,13 +280,7 @@ bool PlatformAudioPlay(AudioBuffer* buffer) {
     SilentPlay(&buffer->silent);
     return true;
   }
-  alGetError();
-  if (Playing(buffer)) return true;
-  alSourcePlay(buffer->source);
-  if (buffer->offset > 0)
-    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(buffer->offset));
-  buffer->offset = 0;
-  return AlOk();
+  return alshared::Play(buffer->source, &buffer->offset);
 }
 
 bool PlatformAudioStop(AudioBuffer* buffer) {
@@ -314,15 +289,7 @@ bool PlatformAudioStop(AudioBuffer* buffer) {
     SilentStop(&buffer->silent);
     return true;
   }
-  alGetError();
-  if (Playing(buffer)) {
-    ALint at = 0;
-    alGetSourcei(buffer->source, AL_BYTE_OFFSET, &at);
-    buffer->offset =
-        at > 0 ? AudioFrameStart(static_cast<uint32_t>(at), buffer->samples->format) : 0;
-    alSourceStop(buffer->source);
-  }
-  return AlOk();
+  return alshared::Stop(buffer->source, &buffer->offset, buffer->samples->format);
 }
 
 bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
@@ -333,13 +300,7 @@ bool PlatformAudioSetCurrentPosition(AudioBuffer* buffer, uint32_t offset) {
     return true;
   }
   if (offset >= buffer->samples->size) return false;
-  const uint32_t at = AudioFrameStart(offset, buffer->samples->format);
-  alGetError();
-  if (Playing(buffer))
-    alSourcei(buffer->source, AL_BYTE_OFFSET, static_cast<ALint>(at));
-  else
-    buffer->offset = at;
-  return AlOk();
+  return alshared::Seek(buffer->source, offset, &buffer->offset, buffer->samples->format);
 }
 
 bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
@@ -349,7 +310,7 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
     return true;
   }
   alGetError();
-  const bool playing = Playing(buffer);
+  const bool playing = alshared::Playing(buffer->source);
   if (!AlOk()) return false;
   *status = playing ? AudioStatusPlaying : 0u;  // OpenAL never loses samples
   return true;
@@ -358,12 +319,7 @@ bool PlatformAudioGetStatus(AudioBuffer* buffer, uint32_t* status) {
 bool PlatformAudioSetVolume(AudioBuffer* buffer, int32_t volume) {
   if (!LiveStatic(buffer)) return false;
   if (!Audible()) return true;
-  volume = AudioClampVolume(volume);
-  const float gain =
-      volume <= AudioVolumeMin ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
-  alGetError();
-  alSourcef(buffer->source, AL_GAIN, gain);
-  return AlOk();
+  return alshared::SetVolume(buffer->source, volume);
 }
 
 bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
@@ -373,45 +329,33 @@ bool PlatformAudioSetFrequency(AudioBuffer* buffer, uint32_t frequency) {
                        AudioPlayingFrequency(frequency, buffer->silent.format.samplesPerSecond));
     return true;
   }
-  const uint32_t own = buffer->samples->format.samplesPerSecond;
-  frequency = AudioPlayingFrequency(frequency, own);
-  alGetError();
-  alSourcef(buffer->source, AL_PITCH, static_cast<float>(static_cast<double>(frequency) / own));
-  return AlOk();
+  return alshared::SetFrequency(buffer->source, frequency,
+                                buffer->samples->format.samplesPerSecond);
 }
 
 bool PlatformAudioSetPosition(AudioBuffer3D* controls, float x, float y, float z) {
   if (!controls || !LiveStatic(controls->owner)) return false;
   if (!Audible()) return true;
-  alGetError();
-  alSource3f(controls->owner->source, AL_POSITION, x, y, -z);
-  return AlOk();
+  return alshared::SetVector(controls->owner->source, AL_POSITION, x, y, z);
 }
 
 bool PlatformAudioSetVelocity(AudioBuffer3D* controls, float x, float y, float z) {
   if (!controls || !LiveStatic(controls->owner)) return false;
   if (!Audible()) return true;
-  alGetError();
-  alSource3f(controls->owner->source, AL_VELOCITY, x, y, -z);
-  return AlOk();
+  return alshared::SetVector(controls->owner->source, AL_VELOCITY, x, y, z);
 }
 
 bool PlatformAudioSetListenerPosition(AudioListener* listener, float x, float y, float z) {
   if (listener != &Listener || !Listener.live) return false;
   if (!Audible()) return true;
-  alGetError();
-  alListener3f(AL_POSITION, x, y, -z);
-  return AlOk();
+  return alshared::SetListenerPosition(x, y, z);
 }
 
 bool PlatformAudioSetListenerOrientation(AudioListener* listener, float frontX, float frontY,
                                          float frontZ, float topX, float topY, float topZ) {
   if (listener != &Listener || !Listener.live) return false;
   if (!Audible()) return true;
-  const ALfloat orientation[6] = {frontX, frontY, -frontZ, topX, topY, -topZ};
-  alGetError();
-  alListenerfv(AL_ORIENTATION, orientation);
-  return AlOk();
+  return alshared::SetListenerOrientation(frontX, frontY, frontZ, topX, topY, topZ);
 }
 
 void PlatformAudioRelease3D(AudioBuffer3D*) {}

@@ -16,3 +16,7 @@ void WebDownloadFile(const char* path, const char* name);
 
 /// Tells the page that the game has ended (it shows text, one line, to the player).
 void WebShowEnd(const char* text);
+
+/// Keeps the settings file at path (the one PlatformSettingsFile names, just saved) in the
+/// page's local storage, from which the next visit's first PlatformSettingsFile restores it.
+void WebKeepSettings(const char* path);

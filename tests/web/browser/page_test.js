@@ -258,6 +258,11 @@ function changed(a, b, x0, y0, x1, y1) {
       {timeout: 10000});
     await sleep(500);
     const box = await (await again.$('#canvas')).boundingBox();
+    const canvasSize = () => again.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height];
+    });
+    const firstRun = await canvasSize();
     await again.mouse.click(box.x + 320, box.y + 240, {button: 'right'});
     await sleep(400);
     const listRow = list.height / (list.visible + 1);
@@ -274,6 +279,54 @@ function changed(a, b, x0, y0, x1, y1) {
       `the screen's mode from the menu is the page's full screen (${full.on ? 'full screen' :
         'not full screen'}, the canvas ${full.width} x ${full.height} on a ${full.screen[0]} x ` +
       `${full.screen[1]} screen)`);
+
+    // The settings are kept in the page's local storage: the game ended in full screen comes
+    // back in its mode (the page itself may not ask for full screen without a click, so the
+    // canvas draws at the mode's size in its box); with the storage cleared, or holding a
+    // damaged value, it starts at its first-run size.
+    // Escape closes the list, the menu stays: "End game", where the canvas shows it now (the
+    // layout scales with the mode's width; full screen draws the canvas letterboxed, as large
+    // as it fits).
+    await again.keyboard.press('Escape');
+    await sleep(400);
+    const endAt = await again.evaluate((x, y) => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      const scale = Math.min(r.width / c.width, r.height / c.height), layout = c.width / 640;
+      return [r.left + (r.width - c.width * scale) / 2 + x * layout * scale,
+        r.top + (r.height - c.height * scale) / 2 + y * layout * scale];
+    }, m.x + 40, Math.round(m.y + row * 2.5));
+    await again.mouse.click(endAt[0], endAt[1]);
+    await sleep(800);
+    const ended = await again.$eval('#status', (e) => e.textContent);
+    const kept = await again.evaluate(() => localStorage.getItem('kulo01.settings'));
+    check(ended === 'The game has ended.' && /^fullscreen /m.test(kept || ''),
+      `ended in full screen ("${ended}"), the page keeps the settings (${JSON.stringify(kept)})`);
+    const canvasAfter = async (prepare) => {
+      await again.evaluate(prepare);
+      await again.reload();
+      await again.waitForFunction(() => document.getElementById('status').textContent === '',
+        {timeout: 10000});
+      await sleep(800);
+      return canvasSize();
+    };
+    const back = await canvasAfter(() => {});
+    check(back[0] === full.screen[0] && back[1] === full.screen[1],
+      `reloaded, the game is back in the screen's mode (the canvas ${back.join(' x ')})`);
+    for (const [what, prepare] of [['cleared', () => localStorage.clear()],
+      ['damaged', () => localStorage.setItem('kulo01.settings', 'fullscreen 800 600 32 7\n')],
+      ['too long', () => localStorage.setItem('kulo01.settings', '#'.repeat(5000))]]) {
+      const first = await canvasAfter(prepare);
+      check(first[0] === firstRun[0] && first[1] === firstRun[1],
+        `with the local storage ${what}, the game starts at its first-run size (the canvas ` +
+        `${first.join(' x ')})`);
+    }
+    // A remembered field is the one the game starts on.
+    const octagon = await pixels(again, await canvasShot(again, 'octagon'));
+    await canvasAfter(() => localStorage.setItem('kulo01.settings', 'field pillars\n'));
+    const pillars = await pixels(again, await canvasShot(again, 'pillars'));
+    const other = changed(octagon, pillars, 0, 32, octagon.width, octagon.height - 32);
+    check(other > 5000, `a remembered field is the one the game starts on (${other} pixels)`);
     await again.close();
   } finally {
     await browser.close();
