@@ -84,13 +84,18 @@ bool LoadFieldResources() {
   CD3DContext* context = GetGame()->Context;
   Field.texture = context->CreateTexture(Field.textureImage,
                                          TextureArchive | TextureCompressed | TextureLayoutChain);
+  // Failures name the field's own file: the shipped one, an arena or one given to the game.
+  char path[DataPathCapacity];
+  if (!ArchivePath(FieldArchiveIndex, path)) path[0] = 0;
   if (!Field.texture) {
-    NoteFailure("cannot make the field texture (data/fld.bin entry 1)");
+    NoteFailure("cannot make the field texture (%s entry 1)", path);
     return false;
   }
-  // The collision mesh is read in place for the whole run: refuse a damaged one now.
-  if (!SetCollisionMesh(Field.collisionMesh)) {
-    NoteFailure("the field's collision mesh (data/fld.bin entry 2) is damaged");
+  // The collision mesh is read in place for the whole run: refuse a damaged one now, saying
+  // what is wrong with it (checked here first, so that the line names the file).
+  DataFault why = {};
+  if (!CheckCollisionMesh(Field.collisionMesh, &why) || !SetCollisionMesh(Field.collisionMesh)) {
+    NoteFailure("the field's collision mesh (%s entry 2) is damaged: %s", path, why.text);
     return false;
   }
   return true;

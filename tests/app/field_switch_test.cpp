@@ -15,6 +15,8 @@
 #include "graphics/field_assets.h"
 #include "physics/ball_pool.h"
 #include "resource/archives.h"
+#include "resource/extent.h"
+#include "resource/file_loader.h"
 #include "scene/particles.h"
 
 namespace {
@@ -103,6 +105,53 @@ TEST_F(FieldSwitchTest, AFieldThatDoesNotLoadLeavesTheCurrentOneInPlay) {
   // The game plays on as before.
   EXPECT_EQ(AppRunTick(), 0);
   EXPECT_TRUE(AnyBall());
+}
+
+// The loader's own refusals (past the start-up check) name the field's file, whichever field
+// it is: a damaged copy of the shipped field in play under its own path.
+TEST_F(FieldSwitchTest, TheFieldLoaderNamesTheFileItLoads) {
+  std::string octagon;
+  {
+    std::ifstream in(std::string(KULO01_TEST_DATA_DIR) + "/fld.bin", std::ios::binary);
+    octagon.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  Bytes whole(octagon.begin(), octagon.end());
+  const Extent view = {whole.data(), static_cast<int32_t>(whole.size())};
+  ASSERT_EQ(ContainerCount(view), 4);
+  const struct {
+    int entry;
+    const char* says;
+  } cases[] = {
+      {1, "cannot make the field texture ("},
+      {2, "the field's collision mesh ("},
+  };
+  for (const auto& c : cases) {
+    std::vector<Bytes> entries;
+    for (int32_t i = 0; i < 4; ++i) {
+      const Extent e = ContainerEntryBounded(view, i);
+      entries.emplace_back(e.data, e.data + e.size);
+    }
+    entries[c.entry] = Bytes(4, 0xff);
+    const Bytes damaged = WriteContainer(entries);
+    const std::string path = Write("cracked.bin", std::string(damaged.begin(), damaged.end()));
+    LoadedFile file = {};
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), 16, &file)) << path;
+    SetFieldArchivePath(path.c_str());
+    ASSERT_TRUE(SwapFieldArchive(&file)) << LastFailure();
+    ReleaseFieldAssets();
+    ClearFailure();
+    EXPECT_FALSE(LoadFieldAssets()) << c.entry;
+    const std::string said = LastFailure();
+    EXPECT_EQ(said.rfind(std::string(c.says) + path + " entry " + std::to_string(c.entry), 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("fld.bin"), std::string::npos) << said;
+    // The shipped field goes back into play for the next case.
+    ASSERT_TRUE(SwapFieldArchive(&file));
+    FreeLoadedFile(&file);
+    SetFieldArchivePath("");
+    ReleaseFieldAssets();
+    ASSERT_TRUE(LoadFieldAssets()) << LastFailure();
+  }
 }
 
 TEST_F(FieldSwitchTest, ASwitchClearsBallsAndParticlesAndKeepsTheCamera) {

@@ -170,6 +170,22 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
+// The page left full screen from the browser's side (its own Esc, or its controls) while the
+// game shows its full-screen mode (the window's full-screen style): the game's full-screen key
+// takes it back to the windowed entry, as the menu's would, and the settings follow. The game's
+// own switch to the windowed entry restores the style first, so its change is not one of these.
+EM_BOOL OnFullScreenChange(int, const EmscriptenFullscreenChangeEvent* e, void*) {
+  if (!State.live || e->isFullscreen || State.window.style != WindowStyle::Popup) return EM_FALSE;
+  const MessageKind press[] = {MessageKind::KeyDown, MessageKind::KeyUp};
+  for (MessageKind kind : press) {
+    Message m = {};
+    m.kind = kind;
+    m.key = KeyCode::F11;
+    QueueMessage(m);
+  }
+  return EM_FALSE;
+}
+
 void Watch(bool on) {
   const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
   const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -180,6 +196,8 @@ void Watch(bool on) {
   emscripten_set_keyup_callback(doc, nullptr, EM_TRUE, on ? OnKey : nullptr);
   emscripten_set_blur_callback(win, nullptr, EM_TRUE, on ? OnBlur : nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on ? OnVisibility : nullptr);
+  emscripten_set_fullscreenchange_callback(doc, nullptr, EM_TRUE,
+                                           on ? OnFullScreenChange : nullptr);
   WebKeepContextMenu(on ? 1 : 0);
 }
 

@@ -328,6 +328,53 @@ function changed(a, b, x0, y0, x1, y1) {
     const other = changed(octagon, pillars, 0, 32, octagon.width, octagon.height - 32);
     check(other > 5000, `a remembered field is the one the game starts on (${other} pixels)`);
     await again.close();
+
+    // Full screen left from the page's side (the browser's Esc, which never reaches the game):
+    // the game goes back to its windowed entry as the menu's would, the canvas at its windowed
+    // size, and ends with the settings saying windowed; the game's own Escape still closes the
+    // list.
+    const leave = await browser.newPage();
+    leave.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    leave.on('pageerror', (e) => errors.push(e.message));
+    await leave.setViewport({width: 640, height: 522});
+    await leave.goto(url);
+    await leave.waitForFunction(() => document.getElementById('status').textContent === '',
+      {timeout: 10000});
+    await sleep(500);
+    const leaveBox = await (await leave.$('#canvas')).boundingBox();
+    const windowed = await leave.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height];
+    });
+    await leave.mouse.click(leaveBox.x + 320, leaveBox.y + 240, {button: 'right'});
+    await sleep(400);
+    await leave.mouse.click(leaveBox.x + m.x + 40, leaveBox.y + Math.round(m.y + row * 3.5));
+    await sleep(400);
+    await leave.mouse.click(leaveBox.x + list.x + 40,
+      leaveBox.y + Math.round(list.y + listRow * 2.5));
+    await sleep(800);
+    const entered = await leave.evaluate(() => document.fullscreenElement !== null);
+    await leave.evaluate(() => document.exitFullscreen());
+    await sleep(800);
+    const left = await leave.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {on: document.fullscreenElement !== null, width: c.width, height: c.height};
+    });
+    check(entered && !left.on && left.width === windowed[0] && left.height === windowed[1],
+      `full screen left from the page takes the game back to its window (${entered ? 'entered' :
+        'never entered'}, ${left.on ? 'still full screen' : 'left'}, the canvas ` +
+      `${left.width} x ${left.height}, windowed ${windowed.join(' x ')})`);
+    await leave.keyboard.press('Escape');
+    await sleep(400);
+    await leave.mouse.click(leaveBox.x + m.x + 40, leaveBox.y + Math.round(m.y + row * 2.5));
+    await sleep(800);
+    const leftEnd = await leave.$eval('#status', (e) => e.textContent);
+    const leftKept = await leave.evaluate(() => localStorage.getItem('kulo01.settings'));
+    check(leftEnd === 'The game has ended.' && !/^fullscreen /m.test(leftKept || '') &&
+      /^window /m.test(leftKept || ''),
+      `ended after leaving full screen ("${leftEnd}"), the settings say windowed ` +
+      `(${JSON.stringify(leftKept)})`);
+    await leave.close();
   } finally {
     await browser.close();
   }
