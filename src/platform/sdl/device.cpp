@@ -235,6 +235,17 @@ void SdlDropDrawing() {
   Waiting = nullptr;
 }
 
+namespace {
+
+/// The device's hooks of gl_shared/device_record.h.
+struct DeviceHooks {
+  using Device = PlatformDevice;
+  static void Changing(PlatformDevice* d) { gl::Changing(d); }
+  static void ReleaseSurface(PlatformSurface* s) { gl::ReleaseSurface(s); }
+};
+
+}  // namespace
+
 Platform3D* Get3D(PlatformDisplay* display) {
   if (!display) return nullptr;
   return new Platform3D{1};
@@ -246,11 +257,7 @@ void Release3D(Platform3D* object) {
 
 bool EnumDepthFormats(Platform3D* object, int32_t deviceType, PixelFormatCallback callback,
                       void* context) {
-  if (!object || !callback || deviceType < 1 || deviceType > DeviceTypeCount) return false;
-  // Every device type renders with the same depth-stencil buffer.
-  const PixelFormat f = glshared::DepthStencilFormat();
-  callback(&f, context);
-  return true;
+  return glshared::EnumDepthFormats(object, deviceType, callback, context);
 }
 
 PlatformDevice* CreateDevice(Platform3D* object, int32_t deviceType, PlatformSurface* target) {
@@ -285,90 +292,43 @@ void ReleaseDevice(PlatformDevice* d) {
 }
 
 bool GetDeviceCaps(PlatformDevice* d, DeviceCaps* out) {
-  if (!d || !out || !SdlGlLive()) return false;
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-  *out = DeviceCaps{BitDepth8 | BitDepth16 | BitDepth32, BitDepth16 | BitDepth24 | BitDepth32, most,
-                    most};
-  return true;
+  return glshared::GetDeviceCaps(d, out, SdlGlLive());
 }
 
 bool EnumTextureFormats(PlatformDevice* d, PixelFormatCallback callback, void* context) {
-  if (!d || !callback) return false;
-  // Every format is expanded to 8-bit RGBA when it is uploaded.
-  const PixelFormat formats[] = {
-      {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-      {PixelFormatSize, PfRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0},
-      {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
-      {PixelFormatSize, PfRgb | PfAlphaPixels, 0, 16, 0xF00, 0xF0, 0xF, 0xF000},
-      {PixelFormatSize, PfRgb, 0, 16, 0xF800, 0x7E0, 0x1F, 0},
-      {PixelFormatSize, PfRgb | PfPaletteIndexed8, 0, 8, 0, 0, 0, 0},
-  };
-  for (const PixelFormat& f : formats)
-    if (callback(&f, context) == EnumStop) break;
-  return true;
+  return glshared::EnumTextureFormats(d, callback, context);
 }
 
 bool SetRenderState(PlatformDevice* d, uint32_t state, uint32_t value) {
-  if (!d || !DeviceRenderStateValid(state)) return false;
-  if (d->rs[state] != value) Changing(d);
-  d->rs[state] = value;
-  return true;
+  return glshared::SetRenderState<DeviceHooks>(d, state, value);
 }
 
 bool SetTextureStageState(PlatformDevice* d, uint32_t stage, uint32_t state, uint32_t value) {
-  if (!d || !DeviceStageStateValid(stage, state)) return false;
-  uint32_t* t = d->ts[stage];
-  if (t[state] != value ||
-      (state == TsAddress && (t[TsAddressU] != value || t[TsAddressV] != value)))
-    Changing(d);
-  t[state] = value;
-  if (state == TsAddress) t[TsAddressU] = t[TsAddressV] = value;
-  return true;
+  return glshared::SetTextureStageState<DeviceHooks>(d, stage, state, value);
 }
 
 bool SetTexture(PlatformDevice* d, uint32_t stage, PlatformSurface* texture) {
-  if (!d || !DeviceStageValid(stage)) return false;
-  if (texture && texture->kind != SurfaceKind::Texture) return false;
-  if (d->textures[stage] == texture) return true;
-  Changing(d);
-  if (texture) ++texture->refs;
-  ReleaseSurface(d->textures[stage]);
-  d->textures[stage] = texture;
-  return true;
+  return glshared::SetTexture<DeviceHooks>(d, stage, texture);
 }
 
 bool SetTransform(PlatformDevice* d, uint32_t slot, const float matrix[16]) {
-  if (!d || !DeviceTransformValid(slot, matrix)) return false;
-  float* to = slot == TransformWorld ? d->world : slot == TransformView ? d->view : d->projection;
-  std::memcpy(to, matrix, 16 * sizeof(float));
-  return true;
+  return glshared::SetTransform(d, slot, matrix);
 }
 
 bool SetLight(PlatformDevice* d, uint32_t index, const DeviceLight* light) {
-  if (!d || !DeviceLightValid(index, light)) return false;
-  d->light = *light;
-  d->lightSet = true;
-  return true;
+  return glshared::SetLight(d, index, light);
 }
 
 bool LightEnable(PlatformDevice* d, uint32_t index, bool enable) {
-  if (!d || !DeviceLightIndexValid(index)) return false;
-  d->lightOn = enable;
-  return true;
+  return glshared::LightEnable(d, index, enable);
 }
 
 bool SetMaterial(PlatformDevice* d, const DeviceMaterial* material) {
-  if (!d || !DeviceMaterialValid(material)) return false;
-  d->material = *material;
-  return true;
+  return glshared::SetMaterial(d, material);
 }
 
 bool SetViewport(PlatformDevice* d, const DeviceViewport* v) {
-  if (!d || !DeviceViewportValid(v, d->target->desc.width, d->target->desc.height)) return false;
-  if (std::memcmp(&d->viewport, v, sizeof *v) != 0) Changing(d);
-  d->viewport = *v;
-  return true;
+  return glshared::SetViewport<DeviceHooks>(d, v);
 }
 
 bool Clear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
@@ -386,17 +346,9 @@ bool Clear(PlatformDevice* d, uint32_t flags, uint32_t color, float z, uint32_t 
   return true;
 }
 
-bool BeginScene(PlatformDevice* d) {
-  if (!d || d->inScene) return false;
-  d->inScene = true;
-  return true;
-}
+bool BeginScene(PlatformDevice* d) { return glshared::BeginScene(d); }
 
-bool EndScene(PlatformDevice* d) {
-  if (!d || !d->inScene) return false;
-  d->inScene = false;
-  return true;
-}
+bool EndScene(PlatformDevice* d) { return glshared::EndScene(d); }
 
 bool DrawPrimitive(PlatformDevice* d, uint32_t primitive, uint32_t vertexFormat,
                    const void* vertices, uint32_t vertexCount, uint32_t) {

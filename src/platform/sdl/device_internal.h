@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/gl_shared/device_record.h"
 #include "platform/platform_device.h"
 #include "platform/sdl/gl_internal.h"
 #include "platform/sdl/gl_state.h"
@@ -11,19 +12,8 @@
 
 namespace gl {
 
-struct PlatformDevice {
-  int32_t refs;
-  PlatformSurface* target;  ///< holds a reference
-  uint32_t rs[RenderStateCount];
-  uint32_t ts[TextureStageCount][TextureStageStateCount];
-  PlatformSurface* textures[TextureStageCount];  ///< each holds a reference
-  float world[16], view[16], projection[16];
-  DeviceLight light;
-  bool lightSet, lightOn;
-  DeviceMaterial material;
-  DeviceViewport viewport;
-  bool inScene;
-  GLuint white;              ///< 1 x 1 white texture: what a stage without texture reads
+/// The record every GL device keeps (gl_shared/device_record.h), and what this one adds.
+struct PlatformDevice : glshared::DeviceRecord<PlatformSurface> {
   GlSampling whiteSampling;  ///< how it was last set to be sampled
   /// Counts the changes of every state a pre-transformed draw depends on (render and stage
   /// states, textures, viewport), so that a batch can tell whether the state is still its own.

@@ -22,12 +22,7 @@
 
 namespace gl {
 
-struct PlatformDisplay {
-  bool exclusive;     ///< full screen and exclusive: display modes may be set
-  bool modeSet;       ///< the screen shows a mode set by SetDisplayMode
-  int32_t modeWidth;  ///< that mode
-  int32_t modeHeight;
-};
+struct PlatformDisplay : glshared::DisplayRecord {};
 
 namespace {
 
@@ -92,15 +87,6 @@ bool FindMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode* out)
   return false;
 }
 
-PlatformSurface* NewSurface(SurfaceKind kind, const SurfaceDesc& desc) {
-  auto* s = new PlatformSurface{};
-  s->refs = 1;
-  s->version = SdlNextVersion();
-  s->kind = kind;
-  s->desc = desc;
-  return s;
-}
-
 /// Whether the window's framebuffer is width x height, as SDL reports the window and as the
 /// framebuffer really is: an EGL surface made for the window (the offscreen driver's) does
 /// not follow it when it changes size.
@@ -142,47 +128,40 @@ void ProbeWindowFramebuffer() {
   WindowAlpha = alpha > 0;
 }
 
-void ClearGlErrors() {
-  while (glGetError() != GL_NO_ERROR) {
+/// The surfaces' hooks of gl_shared/surfaces.h.
+struct Hooks {
+  using Surface = PlatformSurface;
+  using Palette = PlatformPalette;
+  static void Made(PlatformSurface* s) { s->version = SdlNextVersion(); }
+  static void Changed(PlatformSurface* s) { s->version = SdlNextVersion(); }
+  static void Flush() { SdlFlushDrawing(); }
+  static bool Live() { return SdlGlLive(); }
+  static void BindDrawFramebuffer(GLuint framebuffer) { GlBindDrawFramebuffer(framebuffer); }
+  static void DeleteFramebuffer(GLuint framebuffer) { GlDeleteFramebuffer(framebuffer); }
+  static void DeleteTexture(GLuint texture) { GlDeleteTexture(texture); }
+  static void Forget(PlatformSurface* s) {
+    if (s == CaptureTarget) CaptureTarget = nullptr;
+    if (s == WindowSource) WindowSource = nullptr;
   }
-}
-
-PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDesc& desc) {
-  ClearGlErrors();
-  PlatformSurface* s = NewSurface(SurfaceKind::RenderTarget, desc);
-  s->desc.width = width;
-  s->desc.height = height;
-  s->desc.format.size = PixelFormatSize;
-  s->desc.format.flags = PfRgb;
-  s->desc.format.bitCount = 32;
-  s->desc.format.redMask = 0xFF0000;
-  s->desc.format.greenMask = 0xFF00;
-  s->desc.format.blueMask = 0xFF;
-  s->pitch = width * 4;
-  glGenRenderbuffers(1, &s->renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);  // no alpha, as X8R8G8B8
-  glGenFramebuffers(1, &s->framebuffer);
-  GlBindDrawFramebuffer(s->framebuffer);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                            s->renderbuffer);
-  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  GlBindDrawFramebuffer(0);
-  if (!complete || glGetError() != GL_NO_ERROR) {
-    NoteFailure("cannot create a %dx%d back buffer", width, height);
-    ReleaseSurface(s);
-    return nullptr;
+  static void PrimarySize(int32_t* width, int32_t* height) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(DisplayIndex(), &desktop) == 0) {
+      *width = desktop.w;
+      *height = desktop.h;
+    }
   }
-  return s;
-}
+  /// X8R8G8B8 over what was asked for.
+  static void SetRenderTargetFormat(PixelFormat* f) {
+    f->size = PixelFormatSize;
+    f->flags = PfRgb;
+    f->bitCount = 32;
+    f->redMask = 0xFF0000;
+    f->greenMask = 0xFF00;
+    f->blueMask = 0xFF;
+  }
+};
 
-bool SizeAllowed(int32_t width, int32_t height) {
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
-  return width > 0 && height > 0 && width <= most && height <= most;
-}
-
-using glshared::TextureBytesPerPixel;
+using glshared::ClearGlErrors;
 
 /// Presents source into the client rectangle (dx0, dy0)-(dx1, dy1) of the window.
 bool PresentToWindow(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
@@ -408,133 +387,21 @@ bool RestoreDisplayMode(PlatformDisplay* display) {
 
 PlatformSurface* CreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
   if (!display || !desc || !SdlEnsureGl()) return nullptr;
-  SurfaceDesc d = *desc;
-  if (!(d.flags & SdCaps)) return nullptr;
-  bool sized = (d.flags & SdWidth) && (d.flags & SdHeight);
-  if (d.caps & CapsPrimarySurface) {
-    PlatformSurface* primary = NewSurface(SurfaceKind::Primary, d);
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(DisplayIndex(), &desktop) == 0) {
-      primary->desc.width = desktop.w;
-      primary->desc.height = desktop.h;
-    }
-    if (!(d.caps & CapsFlip)) return primary;
-    // A flip chain exists only on a screen that shows the mode the program set.
-    if (!display->exclusive || !display->modeSet || !(d.flags & SdBackBufferCount) ||
-        d.backBufferCount < 1) {
-      ReleaseSurface(primary);
-      return nullptr;
-    }
-    primary->desc.width = display->modeWidth;
-    primary->desc.height = display->modeHeight;
-    SurfaceDesc back = d;
-    back.caps = (d.caps & ~(CapsPrimarySurface | CapsFrontBuffer)) | CapsBackBuffer;
-    primary->chainBack = NewRenderTarget(display->modeWidth, display->modeHeight, back);
-    if (!primary->chainBack) {
-      ReleaseSurface(primary);
-      return nullptr;
-    }
-    primary->chainBack->chainPrimary = primary;
-    return primary;
-  }
-  if (!sized || !SizeAllowed(d.width, d.height)) return nullptr;
-  if (d.caps & CapsZBuffer) {
-    if (!(d.flags & SdPixelFormat) || !(d.format.flags & PfZBuffer)) return nullptr;
-    ClearGlErrors();
-    PlatformSurface* s = NewSurface(SurfaceKind::Depth, d);
-    glGenRenderbuffers(1, &s->renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
-    if (glGetError() != GL_NO_ERROR) {
-      ReleaseSurface(s);
-      return nullptr;
-    }
-    return s;
-  }
-  if (d.caps & CapsTexture) {
-    int32_t bytes = (d.flags & SdPixelFormat) ? TextureBytesPerPixel(d.format) : 0;
-    if (bytes == 0 || (bytes > 1 && !(d.format.flags & PfRgb))) return nullptr;
-    PlatformSurface* s = NewSurface(SurfaceKind::Texture, d);
-    s->pitch = d.width * bytes;
-    size_t size = static_cast<size_t>(s->pitch) * static_cast<size_t>(d.height);
-    s->pixels = new uint8_t[size];
-    std::memset(s->pixels, 0, size);
-    return s;
-  }
-  if (d.caps & CapsOffscreenPlain) return NewRenderTarget(d.width, d.height, d);
-  return nullptr;
+  return glshared::CreateSurface<Hooks>(*display, *desc);
 }
 
-void ReleaseSurface(PlatformSurface* s) {
-  if (!s || --s->refs > 0) return;
-  SdlFlushDrawing();  // what is held may still draw with it
-  if (s == CaptureTarget) CaptureTarget = nullptr;
-  if (s == WindowSource) WindowSource = nullptr;
-  if (s->chainBack) {
-    s->chainBack->chainPrimary = nullptr;
-    ReleaseSurface(s->chainBack);
-  }
-  if (s->attachedDepth) {
-    s->attachedDepth->attachedToTarget = false;
-    ReleaseSurface(s->attachedDepth);
-  }
-  if (SdlGlLive()) {
-    GlDeleteFramebuffer(s->framebuffer);
-    if (s->renderbuffer) glDeleteRenderbuffers(1, &s->renderbuffer);
-    GlDeleteTexture(s->texture);
-  }
-  ReleasePalette(s->palette);
-  delete[] s->pixels;
-  delete s;
-}
+void ReleaseSurface(PlatformSurface* s) { glshared::ReleaseSurface<Hooks>(s); }
 
 PlatformSurface* GetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
-  if (!surface) return nullptr;
-  PlatformSurface* found = nullptr;
-  if ((caps & CapsBackBuffer) && surface->chainBack)
-    found = surface->chainBack;
-  else if ((caps & CapsZBuffer) && surface->attachedDepth)
-    found = surface->attachedDepth;
-  if (found) ++found->refs;
-  return found;
+  return glshared::GetAttachedSurface(surface, caps);
 }
 
 bool AddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
-  if (!surface || !attached || surface->kind != SurfaceKind::RenderTarget ||
-      attached->kind != SurfaceKind::Depth || surface->attachedDepth ||
-      attached->attachedToTarget || surface->desc.width != attached->desc.width ||
-      surface->desc.height != attached->desc.height || !SdlGlLive())
-    return false;
-  SdlFlushDrawing();
-  GlBindDrawFramebuffer(surface->framebuffer);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            attached->renderbuffer);
-  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!complete) {
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  }
-  GlBindDrawFramebuffer(0);
-  if (!complete) return false;
-  surface->attachedDepth = attached;
-  attached->attachedToTarget = true;
-  ++attached->refs;
-  return true;
+  return glshared::AddAttachedSurface<Hooks>(surface, attached);
 }
 
 bool DeleteAttachedSurfaces(PlatformSurface* surface) {
-  if (!surface) return false;
-  PlatformSurface* depth = surface->attachedDepth;
-  if (!depth) return true;
-  if (SdlGlLive()) {
-    SdlFlushDrawing();
-    GlBindDrawFramebuffer(surface->framebuffer);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    GlBindDrawFramebuffer(0);
-  }
-  surface->attachedDepth = nullptr;
-  depth->attachedToTarget = false;
-  ReleaseSurface(depth);
-  return true;
+  return glshared::DeleteAttachedSurfaces<Hooks>(surface);
 }
 
 bool SetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow*) {
@@ -564,55 +431,24 @@ bool Blit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* sou
 }
 
 bool GetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
-  if (!surface || !out) return false;
-  *out = surface->desc;
-  out->flags |= SdWidth | SdHeight | SdCaps | SdPixelFormat | SdPitch;
-  out->pitch = surface->pitch;
-  return true;
+  return glshared::GetSurfaceDesc(surface, out);
 }
 
 bool LockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
-  if (!surface || !out || surface->kind != SurfaceKind::Texture || surface->locked) return false;
-  SdlFlushDrawing();  // what waits to be drawn is drawn with the pixels as they are
-  surface->locked = true;
-  *out = SurfaceLock{surface->pixels, surface->pitch, surface->desc.width, surface->desc.height};
-  return true;
+  return glshared::LockSurface<Hooks>(surface, out);
 }
 
-bool UnlockSurface(PlatformSurface* surface) {
-  if (!surface || !surface->locked) return false;
-  surface->locked = false;
-  surface->uploaded = false;
-  surface->version = SdlNextVersion();
-  return true;
-}
+bool UnlockSurface(PlatformSurface* surface) { return glshared::UnlockSurface<Hooks>(surface); }
 
 PlatformPalette* CreatePalette(PlatformDisplay* display, uint32_t caps,
                                const uint8_t entries[4 * PaletteEntryCount]) {
-  if (!display || !entries || !(caps & PalCaps8Bit)) return nullptr;
-  auto* palette = new PlatformPalette{};
-  palette->refs = 1;
-  std::memcpy(palette->entries, entries, sizeof palette->entries);
-  if (!(caps & PalCapsAlpha))
-    for (int i = 0; i < PaletteEntryCount; ++i) palette->entries[4 * i + 3] = 255;
-  return palette;
+  return display ? glshared::CreatePalette<Hooks>(caps, entries) : nullptr;
 }
 
-void ReleasePalette(PlatformPalette* palette) {
-  if (palette && --palette->refs == 0) delete palette;
-}
+void ReleasePalette(PlatformPalette* palette) { glshared::ReleasePalette<Hooks>(palette); }
 
 bool SetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
-  if (!surface || surface->kind != SurfaceKind::Texture ||
-      !(surface->desc.format.flags & PfPaletteIndexed8))
-    return false;
-  SdlFlushDrawing();
-  if (palette) ++palette->refs;
-  ReleasePalette(surface->palette);
-  surface->palette = palette;
-  surface->uploaded = false;
-  surface->version = SdlNextVersion();
-  return true;
+  return glshared::SetSurfacePalette<Hooks>(surface, palette);
 }
 
 }  // namespace gl

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/common/forwarding.h"
+#include "platform/gl_shared/surfaces.h"
 #include "platform/platform_display.h"
 
 namespace gl {
@@ -67,38 +68,16 @@ struct GlSampling {
 };
 
 /// What a surface is on GL.
-enum class SurfaceKind : uint8_t {
-  Primary,       ///< the window's own framebuffer (with a flip chain's back buffer, or alone)
-  RenderTarget,  ///< a back buffer: a framebuffer object with a colour renderbuffer
-  Depth,         ///< a depth-stencil renderbuffer
-  Texture,       ///< a texture with its pixels kept in memory for locking
-};
+using glshared::SurfaceKind;
 
-struct PlatformSurface {
-  int32_t refs;
-  SurfaceKind kind;
-  SurfaceDesc desc;                ///< as created (width, height, caps, format)
-  PlatformSurface* chainBack;      ///< a flip chain's back buffer (primary surfaces)
-  PlatformSurface* chainPrimary;   ///< the chain a back buffer belongs to (none when alone)
-  PlatformSurface* attachedDepth;  ///< the depth-stencil buffer of a render target
-  bool attachedToTarget;           ///< a depth buffer that a render target holds
-  GLuint framebuffer;              ///< render targets
-  GLuint renderbuffer;             ///< colour (render targets) or depth-stencil storage
-  GLuint texture;                  ///< textures
-  uint8_t* pixels;                 ///< textures: height rows of pitch bytes
-  int32_t pitch;
-  bool locked;
-  bool uploaded;             ///< the GL texture holds the current pixels
-  PlatformPalette* palette;  ///< palettised textures
-  GlSampling sampling;       ///< textures: how the GL texture was last set to be sampled
-  uint64_t version;          ///< textures: changes (never to an earlier value) with the pixels
-  bool frameStarted;         ///< render targets: drawn to (or cleared) since the last present
-  bool frameInWindow;        ///< render targets: that frame is drawn in the window's framebuffer
-};
+struct PlatformPalette : glshared::PaletteRecord {};
 
-struct PlatformPalette {
-  int32_t refs;
-  uint8_t entries[4 * PaletteEntryCount];  ///< red, green, blue, alpha
+/// The record every GL surface keeps (gl_shared/surfaces.h), and what this device adds.
+struct PlatformSurface : glshared::SurfaceRecord<PlatformSurface, PlatformPalette> {
+  GlSampling sampling;  ///< textures: how the GL texture was last set to be sampled
+  uint64_t version;     ///< textures: changes (never to an earlier value) with the pixels
+  bool frameStarted;    ///< render targets: drawn to (or cleared) since the last present
+  bool frameInWindow;   ///< render targets: that frame is drawn in the window's framebuffer
 };
 
 /// True while a GL context exists and is current on the main window.

@@ -16,11 +16,8 @@
 
 namespace webgl {
 
-struct PlatformDisplay {
-  bool exclusive;  ///< full screen and exclusive: the mode may be set
-  bool modeSet;    ///< the canvas is shown full screen at the mode's size
-  int32_t modeWidth, modeHeight;
-};
+/// modeSet: the canvas is shown full screen at the mode's size.
+struct PlatformDisplay : glshared::DisplayRecord {};
 
 namespace {
 
@@ -41,19 +38,6 @@ EM_JS(void, LeaveFullScreen, (), {
 // clang-format on
 EM_JS(int, ScreenHeight, (), { return screen.height | 0; });
 
-void ClearGlErrors() {
-  while (glGetError() != GL_NO_ERROR) {
-  }
-}
-
-PlatformSurface* NewSurface(SurfaceKind kind, const SurfaceDesc& desc) {
-  auto* s = new PlatformSurface{};
-  s->refs = 1;
-  s->kind = kind;
-  s->desc = desc;
-  return s;
-}
-
 SurfaceDesc ModeDesc(int32_t width, int32_t height) {
   SurfaceDesc desc = {};
   desc.flags = SdWidth | SdHeight | SdPixelFormat | SdPitch;
@@ -73,37 +57,34 @@ void ScreenSize(int32_t* width, int32_t* height) {
   }
 }
 
-PlatformSurface* NewRenderTarget(int32_t width, int32_t height, const SurfaceDesc& desc) {
-  ClearGlErrors();
-  PlatformSurface* s = NewSurface(SurfaceKind::RenderTarget, desc);
-  s->desc.width = width;
-  s->desc.height = height;
-  s->desc.format = PixelFormat{PixelFormatSize, PfRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
-  s->pitch = width * 4;
-  glGenRenderbuffers(1, &s->renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);  // no alpha, as X8R8G8B8
-  glGenFramebuffers(1, &s->framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->framebuffer);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                            s->renderbuffer);
-  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  if (!complete || glGetError() != GL_NO_ERROR) {
-    NoteFailure("cannot create a %dx%d back buffer", width, height);
-    ReleaseSurface(s);
-    return nullptr;
+/// The surfaces' hooks of gl_shared/surfaces.h.
+struct Hooks {
+  using Surface = PlatformSurface;
+  using Palette = PlatformPalette;
+  static void Made(PlatformSurface*) {}
+  static void Changed(PlatformSurface*) {}
+  static void Flush() {}
+  static bool Live() { return Context != 0; }
+  static void BindDrawFramebuffer(GLuint framebuffer) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   }
-  return s;
-}
+  static void DeleteFramebuffer(GLuint framebuffer) {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+  }
+  static void DeleteTexture(GLuint texture) {
+    if (texture) glDeleteTextures(1, &texture);
+  }
+  static void Forget(PlatformSurface* s) {
+    if (s == Target) Target = nullptr;
+  }
+  static void PrimarySize(int32_t* width, int32_t* height) { ScreenSize(width, height); }
+  /// X8R8G8B8 in place of what was asked for.
+  static void SetRenderTargetFormat(PixelFormat* f) {
+    *f = PixelFormat{PixelFormatSize, PfRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+  }
+};
 
-bool SizeAllowed(int32_t width, int32_t height) {
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
-  return width > 0 && height > 0 && width <= most && height <= most;
-}
-
-using glshared::TextureBytesPerPixel;
+using glshared::ClearGlErrors;
 
 /// Presents source into the canvas rectangle (dx0, dy0)-(dx1, dy1), rows counted down.
 bool Present(PlatformSurface* source, int dx0, int dy0, int dx1, int dy1) {
@@ -266,124 +247,21 @@ bool RestoreDisplayMode(PlatformDisplay* display) {
 
 PlatformSurface* CreateSurface(PlatformDisplay* display, const SurfaceDesc* desc) {
   if (!display || !desc || !EnsureContext()) return nullptr;
-  const SurfaceDesc d = *desc;
-  if (!(d.flags & SdCaps)) return nullptr;
-  const bool sized = (d.flags & SdWidth) && (d.flags & SdHeight);
-  if (d.caps & CapsPrimarySurface) {
-    PlatformSurface* primary = NewSurface(SurfaceKind::Primary, d);
-    ScreenSize(&primary->desc.width, &primary->desc.height);
-    if (!(d.caps & CapsFlip)) return primary;
-    // A flip chain exists only on a screen that shows the mode the program set.
-    if (!display->exclusive || !display->modeSet || !(d.flags & SdBackBufferCount) ||
-        d.backBufferCount < 1) {
-      ReleaseSurface(primary);
-      return nullptr;
-    }
-    primary->desc.width = display->modeWidth;
-    primary->desc.height = display->modeHeight;
-    SurfaceDesc back = d;
-    back.caps = (d.caps & ~(CapsPrimarySurface | CapsFrontBuffer)) | CapsBackBuffer;
-    primary->chainBack = NewRenderTarget(display->modeWidth, display->modeHeight, back);
-    if (!primary->chainBack) {
-      ReleaseSurface(primary);
-      return nullptr;
-    }
-    primary->chainBack->chainPrimary = primary;
-    return primary;
-  }
-  if (!sized || !SizeAllowed(d.width, d.height)) return nullptr;
-  if (d.caps & CapsZBuffer) {
-    if (!(d.flags & SdPixelFormat) || !(d.format.flags & PfZBuffer)) return nullptr;
-    ClearGlErrors();
-    PlatformSurface* s = NewSurface(SurfaceKind::Depth, d);
-    glGenRenderbuffers(1, &s->renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
-    if (glGetError() != GL_NO_ERROR) {
-      ReleaseSurface(s);
-      return nullptr;
-    }
-    return s;
-  }
-  if (d.caps & CapsTexture) {
-    const int32_t bytes = (d.flags & SdPixelFormat) ? TextureBytesPerPixel(d.format) : 0;
-    if (bytes == 0 || (bytes > 1 && !(d.format.flags & PfRgb))) return nullptr;
-    PlatformSurface* s = NewSurface(SurfaceKind::Texture, d);
-    s->pitch = d.width * bytes;
-    const size_t size = static_cast<size_t>(s->pitch) * static_cast<size_t>(d.height);
-    s->pixels = new uint8_t[size];
-    std::memset(s->pixels, 0, size);
-    return s;
-  }
-  if (d.caps & CapsOffscreenPlain) return NewRenderTarget(d.width, d.height, d);
-  return nullptr;
+  return glshared::CreateSurface<Hooks>(*display, *desc);
 }
 
-void ReleaseSurface(PlatformSurface* s) {
-  if (!s || --s->refs > 0) return;
-  if (s == Target) Target = nullptr;
-  if (s->chainBack) {
-    s->chainBack->chainPrimary = nullptr;
-    ReleaseSurface(s->chainBack);
-  }
-  if (s->attachedDepth) {
-    s->attachedDepth->attachedToTarget = false;
-    ReleaseSurface(s->attachedDepth);
-  }
-  if (Context) {
-    if (s->framebuffer) glDeleteFramebuffers(1, &s->framebuffer);
-    if (s->renderbuffer) glDeleteRenderbuffers(1, &s->renderbuffer);
-    if (s->texture) glDeleteTextures(1, &s->texture);
-  }
-  ReleasePalette(s->palette);
-  delete[] s->pixels;
-  delete s;
-}
+void ReleaseSurface(PlatformSurface* s) { glshared::ReleaseSurface<Hooks>(s); }
 
 PlatformSurface* GetAttachedSurface(PlatformSurface* surface, uint32_t caps) {
-  if (!surface) return nullptr;
-  PlatformSurface* found = nullptr;
-  if ((caps & CapsBackBuffer) && surface->chainBack)
-    found = surface->chainBack;
-  else if ((caps & CapsZBuffer) && surface->attachedDepth)
-    found = surface->attachedDepth;
-  if (found) ++found->refs;
-  return found;
+  return glshared::GetAttachedSurface(surface, caps);
 }
 
 bool AddAttachedSurface(PlatformSurface* surface, PlatformSurface* attached) {
-  if (!surface || !attached || surface->kind != SurfaceKind::RenderTarget ||
-      attached->kind != SurfaceKind::Depth || surface->attachedDepth ||
-      attached->attachedToTarget || surface->desc.width != attached->desc.width ||
-      surface->desc.height != attached->desc.height || !Context)
-    return false;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->framebuffer);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            attached->renderbuffer);
-  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (!complete)
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  if (!complete) return false;
-  surface->attachedDepth = attached;
-  attached->attachedToTarget = true;
-  ++attached->refs;
-  return true;
+  return glshared::AddAttachedSurface<Hooks>(surface, attached);
 }
 
 bool DeleteAttachedSurfaces(PlatformSurface* surface) {
-  if (!surface) return false;
-  PlatformSurface* depth = surface->attachedDepth;
-  if (!depth) return true;
-  if (Context) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->framebuffer);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  }
-  surface->attachedDepth = nullptr;
-  depth->attachedToTarget = false;
-  ReleaseSurface(depth);
-  return true;
+  return glshared::DeleteAttachedSurfaces<Hooks>(surface);
 }
 
 bool SetClipWindow(PlatformDisplay* display, PlatformSurface* primary, PlatformWindow*) {
@@ -409,51 +287,24 @@ bool Blit(PlatformSurface* primary, const WindowRect* dest, PlatformSurface* sou
 }
 
 bool GetSurfaceDesc(PlatformSurface* surface, SurfaceDesc* out) {
-  if (!surface || !out) return false;
-  *out = surface->desc;
-  out->flags |= SdWidth | SdHeight | SdCaps | SdPixelFormat | SdPitch;
-  out->pitch = surface->pitch;
-  return true;
+  return glshared::GetSurfaceDesc(surface, out);
 }
 
 bool LockSurface(PlatformSurface* surface, uint32_t, SurfaceLock* out) {
-  if (!surface || !out || surface->kind != SurfaceKind::Texture || surface->locked) return false;
-  surface->locked = true;
-  *out = SurfaceLock{surface->pixels, surface->pitch, surface->desc.width, surface->desc.height};
-  return true;
+  return glshared::LockSurface<Hooks>(surface, out);
 }
 
-bool UnlockSurface(PlatformSurface* surface) {
-  if (!surface || !surface->locked) return false;
-  surface->locked = false;
-  surface->uploaded = false;
-  return true;
-}
+bool UnlockSurface(PlatformSurface* surface) { return glshared::UnlockSurface<Hooks>(surface); }
 
 PlatformPalette* CreatePalette(PlatformDisplay* display, uint32_t caps,
                                const uint8_t entries[4 * PaletteEntryCount]) {
-  if (!display || !entries || !(caps & PalCaps8Bit)) return nullptr;
-  auto* palette = new PlatformPalette{};
-  palette->refs = 1;
-  std::memcpy(palette->entries, entries, sizeof palette->entries);
-  if (!(caps & PalCapsAlpha))
-    for (int i = 0; i < PaletteEntryCount; ++i) palette->entries[4 * i + 3] = 255;
-  return palette;
+  return display ? glshared::CreatePalette<Hooks>(caps, entries) : nullptr;
 }
 
-void ReleasePalette(PlatformPalette* palette) {
-  if (palette && --palette->refs == 0) delete palette;
-}
+void ReleasePalette(PlatformPalette* palette) { glshared::ReleasePalette<Hooks>(palette); }
 
 bool SetSurfacePalette(PlatformSurface* surface, PlatformPalette* palette) {
-  if (!surface || surface->kind != SurfaceKind::Texture ||
-      !(surface->desc.format.flags & PfPaletteIndexed8))
-    return false;
-  if (palette) ++palette->refs;
-  ReleasePalette(surface->palette);
-  surface->palette = palette;
-  surface->uploaded = false;
-  return true;
+  return glshared::SetSurfacePalette<Hooks>(surface, palette);
 }
 
 }  // namespace webgl

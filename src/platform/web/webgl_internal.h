@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/common/forwarding.h"
+#include "platform/gl_shared/surfaces.h"
 #include "platform/platform_device.h"
 #include "platform/platform_display.h"
 
@@ -19,35 +20,12 @@ namespace webgl {
 KULO01_DEVICE_HANDLES
 
 /// What a surface is on WebGL.
-enum class SurfaceKind : uint8_t {
-  Primary,       ///< the canvas (with a flip chain's back buffer, or alone)
-  RenderTarget,  ///< a back buffer: a framebuffer object with a colour renderbuffer
-  Depth,         ///< a depth-stencil renderbuffer
-  Texture,       ///< a texture with its pixels kept in memory for locking
-};
+using glshared::SurfaceKind;
 
-struct PlatformPalette {
-  int32_t refs;
-  uint8_t entries[4 * PaletteEntryCount];  ///< red, green, blue, alpha
-};
+struct PlatformPalette : glshared::PaletteRecord {};
 
-struct PlatformSurface {
-  int32_t refs;
-  SurfaceKind kind;
-  SurfaceDesc desc;                ///< as created (width, height, caps, format)
-  PlatformSurface* chainBack;      ///< a flip chain's back buffer (primary surfaces)
-  PlatformSurface* chainPrimary;   ///< the chain a back buffer belongs to
-  PlatformSurface* attachedDepth;  ///< the depth-stencil buffer of a render target
-  bool attachedToTarget;           ///< a depth buffer that a render target holds
-  GLuint framebuffer;              ///< render targets
-  GLuint renderbuffer;             ///< colour (render targets) or depth-stencil storage
-  GLuint texture;                  ///< textures, made when first used
-  bool uploaded;                   ///< the texture holds the pixels as they are
-  bool locked;
-  int32_t pitch;
-  uint8_t* pixels;  ///< textures: their pixels in their own format
-  PlatformPalette* palette;
-};
+/// The record every GL surface keeps (gl_shared/surfaces.h); the canvas adds nothing.
+struct PlatformSurface : glshared::SurfaceRecord<PlatformSurface, PlatformPalette> {};
 
 /// A 0xAARRGGBB colour as red, green, blue and alpha from 0 to 1.
 inline void Argb(uint32_t c, float out[4]) {
